@@ -1,0 +1,91 @@
+#include "scene/storage.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "scene/body.h"
+
+int clumpCount = 8;
+int pointsPerClump = 500;
+Body* clumps = nullptr;
+Body** clumpPoints = nullptr;
+int windowWidth = 512;
+int windowHeight = 512;
+
+// The count the current point table was made with, so that it is released whole even after
+// clumpCount has already been changed for the next allocation.
+static int allocatedClumpCount = 0;
+
+static std::size_t countOrZero(int count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+
+std::size_t sceneStorageBytes(int clumps, int points) {
+  const std::size_t clumpTotal = countOrZero(clumps);
+  const std::size_t pointTotal = countOrZero(points);
+  const std::size_t perClump = sizeof(Body) + sizeof(Body*);
+  const std::size_t max = SIZE_MAX;
+  if (pointTotal > max / sizeof(Body)) return 0;
+  const std::size_t pointBytes = pointTotal * sizeof(Body);
+  if (clumpTotal != 0 && pointBytes > (max - perClump) / clumpTotal) return 0;
+  return clumpTotal * (perClump + pointBytes);
+}
+
+std::size_t physicalMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
+  const std::size_t total = static_cast<std::size_t>(pages);
+  const std::size_t size = static_cast<std::size_t>(pageSize);
+  return total > SIZE_MAX / size ? SIZE_MAX : total * size;
+}
+
+// Overcommitting kernels hand out more than exists and kill the process once it is touched, so
+// a scene larger than the machine's memory is refused before any of it is requested.
+std::size_t sceneStorageLimit = physicalMemoryBytes();
+
+static void releaseTable(Body** table, int count) {
+  if (table == nullptr) return;
+  for (int i = 0; i < count; ++i) std::free(table[i]);
+  std::free(table);
+}
+
+void releasePointTable() {
+  releaseTable(clumpPoints, allocatedClumpCount);
+  clumpPoints = nullptr;
+}
+
+bool allocateScene() {
+  const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
+  const bool representable = bytes != 0 || clumpCount <= 0 || pointsPerClump <= 0;
+
+  // The new storage is obtained before the old is released, so that a refusal keeps the scene
+  // the user had instead of leaving none.
+  const std::size_t clumpTotal = countOrZero(clumpCount);
+  const std::size_t pointBytes = countOrZero(pointsPerClump) * sizeof(Body);
+  Body* newClumps = nullptr;
+  Body** newTable = nullptr;
+  bool obtained = representable && bytes <= sceneStorageLimit;
+  if (obtained && clumpTotal > 0) {
+    newClumps = static_cast<Body*>(std::malloc(clumpTotal * sizeof(Body)));
+    newTable = static_cast<Body**>(std::calloc(clumpTotal, sizeof(Body*)));
+    obtained = newClumps != nullptr && newTable != nullptr;
+    for (std::size_t i = 0; obtained && i < clumpTotal && pointBytes > 0; ++i) {
+      newTable[i] = static_cast<Body*>(std::malloc(pointBytes));
+      obtained = newTable[i] != nullptr;
+    }
+  }
+  if (!obtained) {
+    std::free(newClumps);
+    releaseTable(newTable, clumpCount);
+    clumpCount = allocatedClumpCount;
+    return false;
+  }
+
+  std::free(clumps);
+  releaseTable(clumpPoints, allocatedClumpCount);
+  clumps = newClumps;
+  clumpPoints = newTable;
+  allocatedClumpCount = clumpCount > 0 ? clumpCount : 0;
+  return true;
+}

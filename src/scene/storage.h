@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+
+// Replaces the scene storage with storage for the current clumpCount and pointsPerClump; the new
+// bodies are not initialised. Returns false, and leaves the previous storage in place with
+// clumpCount restored to the count it was made for, when the new storage cannot be obtained or
+// its size cannot be represented.
+bool allocateScene();
+
+// Releases the point arrays and the point table; the clump array stays until the process ends.
+void releasePointTable();
+
+// Scenes larger than this are refused: the machine's physical memory, unless changed.
+extern std::size_t sceneStorageLimit;
+std::size_t physicalMemoryBytes();
+
+// Bytes that a scene of the given counts needs (negative counts count as zero), or 0 when the
+// size does not fit in a size_t.
+std::size_t sceneStorageBytes(int clumps, int points);

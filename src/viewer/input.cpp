@@ -1,0 +1,87 @@
+#include "viewer/input.h"
+
+#include <cstdint>
+
+#include "scene/body.h"
+#include "scene/seeding.h"
+#include "scene/storage.h"
+#include "viewer/gl.h"
+#include "viewer/render.h"
+#include "viewer/startup.h"
+
+int dragAnchorX = 0;
+int dragAnchorY = 0;
+int zoomDrag = 0;
+
+int savedWindowX = 50;
+int savedWindowY = 50;
+int savedWindowWidth = 512;
+int savedWindowHeight = 512;
+
+// Pointer positions and view values are unbounded, so differences wrap as two's complement
+// instead of overflowing.
+static int wrappingDifference(int a, int b) {
+  return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+void onMouse(int button, int /*state*/, int x, int y) {
+  // Press and release are handled alike: each re-takes the anchors from the current view.
+  if (button == GLUT_LEFT_BUTTON) {
+    dragAnchorX = wrappingDifference(x, rotationY);
+    dragAnchorY = wrappingDifference(y, rotationX);
+  } else if (button == GLUT_RIGHT_BUTTON) {
+    dragAnchorY = wrappingDifference(y, cameraDistance);
+    zoomDrag = zoomDrag == 0 ? 1 : 0;
+  }
+  glutPostRedisplay();
+}
+
+void onMotion(int x, int y) {
+  if (zoomDrag == 0) {
+    rotationY = wrappingDifference(x, dragAnchorX);
+    rotationX = wrappingDifference(y, dragAnchorY);
+  } else {
+    cameraDistance = wrappingDifference(y, dragAnchorY);
+  }
+  glutPostRedisplay();
+}
+
+static void changeClumpCount(int count) {
+  clumpCount = count;
+  if (!allocateScene()) {
+    // allocateScene kept the previous storage and count; the scene on screen carries on.
+    reportStorageRefusal(count, pointsPerClump, "keeping the current scene");
+    return;
+  }
+  seedScene();
+}
+
+static void enterFullScreen() {
+  const int width = glutGet(GLUT_WINDOW_WIDTH);
+  // Only widths are compared: a window as wide as the screen counts as full screen already.
+  if (width >= glutGet(GLUT_SCREEN_WIDTH)) return;
+  savedWindowX = glutGet(GLUT_WINDOW_X);
+  savedWindowY = glutGet(GLUT_WINDOW_Y);
+  savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
+  savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
+  glutFullScreen();
+}
+
+static void restoreWindow() {
+  glutPositionWindow(savedWindowX, savedWindowY);
+  glutReshapeWindow(savedWindowWidth, savedWindowHeight);
+}
+
+void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
+  if (key == 27) {
+    quitProgram(0);
+  } else if (key == '0') {
+    seedScene();
+  } else if (key >= '1' && key <= '9') {
+    changeClumpCount(key - '0');
+  } else if (key == 'f') {
+    enterFullScreen();
+  } else if (key == 'w') {
+    restoreWindow();
+  }
+}

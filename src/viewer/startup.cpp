@@ -1,0 +1,68 @@
+#include "viewer/startup.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "scene/body.h"
+#include "scene/random.h"
+#include "scene/seeding.h"
+#include "scene/storage.h"
+#include "viewer/command_line.h"
+#include "viewer/gl.h"
+#include "viewer/input.h"
+#include "viewer/render.h"
+
+void reportStorageRefusal(int clumps, int points, const char* consequence) {
+  std::fprintf(stderr, "vortelle: cannot obtain storage for %d clumps of %d points each; %s\n",
+               clumps, points, consequence);
+}
+
+static void readCommandLineOrExit(int argc, char** argv) {
+  char refusal[256];
+  switch (readCommandLine(argc, argv, refusal, sizeof refusal)) {
+    case CommandLineAction::usage:
+      std::fprintf(stderr, "%s [points] [clumps]\n", argv[0]);
+      std::exit(0);
+    case CommandLineAction::refuse:
+      std::fprintf(stderr, "%s\n", refusal);
+      std::exit(EXIT_FAILURE);
+    case CommandLineAction::run:
+      break;
+  }
+}
+
+int runProgram(int argc, char** argv) {
+  randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
+  glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowPosition(50, 50);
+  glutInitWindowSize(512, 512);
+  // GLUT takes its own options out of argc and argv before the program reads the rest.
+  glutInit(&argc, argv);
+  glutCreateWindow("vortelle");
+  glutDisplayFunc(onDisplay);
+  glutReshapeFunc(onReshape);
+  glutKeyboardFunc(onKeyboard);
+  glutMouseFunc(onMouse);
+  glutMotionFunc(onMotion);
+  glEnable(GL_DEPTH_TEST);
+  readCommandLineOrExit(argc, argv);
+  const int requestedClumps = clumpCount;
+  if (!allocateScene()) {
+    reportStorageRefusal(requestedClumps, pointsPerClump, "try smaller counts");
+    std::exit(EXIT_FAILURE);
+  }
+  // The first layout always spans 512 by 512; the reshape callback reports the real size later.
+  windowWidth = 512;
+  windowHeight = windowWidth;
+  seedScene();
+  glutIdleFunc(onIdle);
+  glutMainLoop();
+  return 0;
+}
+
+void quitProgram(int status) {
+  releasePointTable();
+  std::exit(status);
+}

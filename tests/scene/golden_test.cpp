@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "scene/gravity.h"
+#include "shared/scene_fixture.h"
+
+// The whole state after a number of ticks, hashed as raw bytes. The constants were produced by
+// this straightforward step when its worked examples passed, and guard every later rewrite of
+// the step or the seeding: any change of a single bit changes the hash.
+TEST(Golden, StateAfterHundredTicks) {
+  struct Case {
+    int clumps, points;
+    std::uint64_t hash;
+    const char* why;
+  };
+  const Case cases[] = {
+      {8, 500, 0x3ff2c9c11b5d09afull, "the default scene from seed 1"},
+      {3, 777, 0x6bead06b8218f0c0ull, "odd points: segments and vector tails"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    setUpScene(c.clumps, c.points, 512, 512, 1);
+    for (int tick = 0; tick < 100; ++tick) {
+      stepPoints();
+      stepClumps();
+    }
+    EXPECT_EQ(hashScene(), c.hash) << std::hex << hashScene();
+  }
+}

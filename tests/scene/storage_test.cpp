@@ -1,0 +1,77 @@
+#include "scene/storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "scene/body.h"
+
+TEST(Storage, ReallocationFollowsTheClumpCount) {
+  pointsPerClump = 500;
+  for (int count : {8, 3, 9}) {
+    SCOPED_TRACE(count);
+    clumpCount = count;
+    ASSERT_TRUE(allocateScene());
+    ASSERT_NE(clumps, nullptr);
+    ASSERT_NE(clumpPoints, nullptr);
+    // Every body of every array must be writable; AddressSanitizer sees any shortfall.
+    for (int c = 0; c < count; ++c) {
+      clumps[c] = Body{};
+      for (int p = 0; p < pointsPerClump; ++p) clumpPoints[c][p] = Body{};
+    }
+  }
+}
+
+TEST(Storage, CountsOfZeroOrLessHoldNothing) {
+  struct Case {
+    int clumps, points;
+  };
+  for (const Case& c : {Case{0, 500}, Case{-3, 500}, Case{8, 0}, Case{8, -5}}) {
+    SCOPED_TRACE(testing::Message() << c.clumps << " clumps of " << c.points);
+    clumpCount = c.clumps;
+    pointsPerClump = c.points;
+    ASSERT_TRUE(allocateScene());
+    EXPECT_EQ(clumpCount, c.clumps);
+    if (c.clumps <= 0) {
+      EXPECT_EQ(clumps, nullptr);
+      EXPECT_EQ(clumpPoints, nullptr);
+    } else {
+      for (int i = 0; i < c.clumps; ++i) clumps[i] = Body{};
+    }
+  }
+}
+
+TEST(Storage, RefusalKeepsThePreviousScene) {
+  pointsPerClump = 100;
+  clumpCount = 3;
+  ASSERT_TRUE(allocateScene());
+  Body* const keptClumps = clumps;
+  Body** const keptTable = clumpPoints;
+
+  struct Case {
+    int clumps, points;
+    const char* why;
+  };
+  const Case cases[] = {
+      {9, 2000000000, "720 GB, more than any machine here holds"},
+      {2147483647, 2147483647, "a size that 64 bits cannot represent"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    pointsPerClump = c.points;
+    clumpCount = c.clumps;
+    EXPECT_FALSE(allocateScene());
+    EXPECT_EQ(clumpCount, 3);
+    EXPECT_EQ(clumps, keptClumps);
+    EXPECT_EQ(clumpPoints, keptTable);
+  }
+  pointsPerClump = 100;
+}
+
+TEST(Storage, SizeCountsEveryArray) {
+  EXPECT_EQ(sceneStorageBytes(8, 500), 8 * (sizeof(Body) + sizeof(Body*) + 500 * sizeof(Body)));
+  EXPECT_EQ(sceneStorageBytes(-1, 500), 0u);
+  EXPECT_EQ(sceneStorageBytes(3, -1), 3 * (sizeof(Body) + sizeof(Body*)));
+  // 2^31 clumps of 2^31 points need about 1.8e20 bytes, beyond 64 bits.
+  EXPECT_EQ(sceneStorageBytes(2147483647, 2147483647), 0u);
+}

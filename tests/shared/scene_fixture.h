@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "scene/body.h"
+
+// Allocates and seeds a scene of the given counts from the given random state and extent.
+void setUpScene(int clumps, int points, int width, int height, std::uint32_t seed);
+
+// FNV-1a over the raw bytes of every clump and then every point, in storage order.
+std::uint64_t hashScene();
+
+// Every clump, then every point clump by clump.
+std::vector<Body> sceneBodies();
+
+// Steps of the random source that lead from one state to the other, or -1 beyond limit.
+long drawsBetween(std::uint32_t from, std::uint32_t to, long limit = 100000000);
+
+bool sameBits(const Body& a, const Body& b);

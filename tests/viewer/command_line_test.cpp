@@ -1,0 +1,57 @@
+#include "viewer/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/body.h"
+
+TEST(CommandLine, ArgumentTable) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandLineAction action;
+    int points, clumps;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{}, CommandLineAction::run, 500, 8, "no arguments keep the start values"},
+      {{"200"}, CommandLineAction::run, 200, 8, "points alone"},
+      {{"200", "3"}, CommandLineAction::run, 200, 3, "points and clumps"},
+      {{"-h"}, CommandLineAction::usage, 500, 8, "help alone"},
+      {{"-h", "3"}, CommandLineAction::run, 500, 3, "no help test with two arguments"},
+      {{"-H"}, CommandLineAction::run, 500, 8, "help is case-sensitive and not a number"},
+      {{"--h"}, CommandLineAction::run, 500, 8, "nothing may precede -h"},
+      {{"abc"}, CommandLineAction::run, 500, 8, "no digit leaves the count"},
+      {{"12abc", "2x"}, CommandLineAction::run, 12, 2, "digits up to the first other character"},
+      {{"1", "2", "3"}, CommandLineAction::run, 500, 8, "surplus arguments are all ignored"},
+      {{"0"}, CommandLineAction::run, 0, 8, "zero is taken as it is"},
+      {{"-5", "4"}, CommandLineAction::run, -5, 4, "negative is taken as it is"},
+      {{"200", "0"}, CommandLineAction::run, 200, 0, "no clumps"},
+      {{"  +7", "\t-0"}, CommandLineAction::run, 7, 0, "white space and signs"},
+      {{"", "- 3"}, CommandLineAction::run, 500, 8, "empty, and a sign without digits"},
+      {{"2147483647", "-2147483648"}, CommandLineAction::run, 2147483647, -2147483648,
+       "the limits of 32 bits"},
+      {{"2147483648"}, CommandLineAction::refuse, 500, 8, "one past the top"},
+      {{"5", "-99999999999999999999"}, CommandLineAction::refuse, 5, 8, "far below the bottom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    pointsPerClump = 500;
+    clumpCount = 8;
+    std::vector<char*> argv{const_cast<char*>("prog")};
+    for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    char refusal[256] = "";
+    EXPECT_EQ(readCommandLine(static_cast<int>(argv.size()), argv.data(), refusal, sizeof refusal),
+              c.action);
+    EXPECT_EQ(pointsPerClump, c.points);
+    EXPECT_EQ(clumpCount, c.clumps);
+    if (c.action == CommandLineAction::refuse) {
+      EXPECT_NE(std::string(refusal).find("outside the range of a 32-bit integer"),
+                std::string::npos)
+          << refusal;
+    }
+  }
+  pointsPerClump = 500;
+  clumpCount = 8;
+}

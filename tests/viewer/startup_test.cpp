@@ -1,0 +1,107 @@
+#include "viewer/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "scene/seeding.h"
+#include "shared/scene_fixture.h"
+#include "viewer_fixture.h"
+
+namespace {
+
+struct SceneAtMainLoop {
+  bool allocated;
+  int width, height, clumps, points;
+  std::uint64_t hash;
+};
+SceneAtMainLoop seen;
+
+void captureScene() {
+  seen = {clumps != nullptr, windowWidth, windowHeight, clumpCount, pointsPerClump, hashScene()};
+}
+
+int run(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return runProgram(static_cast<int>(arguments.size()), argv.data());
+}
+
+class Startup : public ViewerTest {};
+
+TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
+  onMainLoop = captureScene;
+  // The real window size differs: the first layout must still span 512 by 512.
+  windowWidth = 300;
+  windowHeight = 200;
+  const std::time_t before = std::time(nullptr);
+  EXPECT_EQ(run({"prog", "40", "3"}), 0);
+  const std::time_t after = std::time(nullptr);
+
+  const std::vector<std::string> expected = {
+      "glutInitDisplayMode(18)",
+      "glutInitWindowPosition(50, 50)",
+      "glutInitWindowSize(512, 512)",
+      "glutInit(3)",
+      "glutCreateWindow(vortelle)",
+      "glutDisplayFunc(onDisplay)",
+      "glutReshapeFunc(onReshape)",
+      "glutKeyboardFunc(onKeyboard)",
+      "glutMouseFunc(onMouse)",
+      "glutMotionFunc(onMotion)",
+      "glEnable(GL_DEPTH_TEST)",
+      "glutIdleFunc(onIdle)",
+      "glutMainLoop()",
+  };
+  EXPECT_EQ(glCalls, expected);
+  ASSERT_TRUE(seen.allocated);
+  EXPECT_EQ(seen.width, 512);
+  EXPECT_EQ(seen.height, 512);
+  EXPECT_EQ(seen.clumps, 3);
+  EXPECT_EQ(seen.points, 40);
+
+  // The layout is the one that a seed of the current time in seconds gives.
+  bool matched = false;
+  for (std::time_t t = before; t <= after && !matched; ++t) {
+    setUpScene(3, 40, 512, 512, static_cast<std::uint32_t>(t));
+    matched = hashScene() == seen.hash;
+  }
+  EXPECT_TRUE(matched);
+}
+
+TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
+  onMainLoop = captureScene;
+  run({"prog", "-display", ":9", "200"});
+  EXPECT_EQ(glCalls[3], "glutInit(4)");
+  EXPECT_EQ(seen.points, 200);
+  EXPECT_EQ(seen.clumps, 8);
+}
+
+TEST_F(Startup, HelpPrintsTheUsageLineAndExitsWithZero) {
+  EXPECT_EXIT(run({"some/prog", "-h"}), testing::ExitedWithCode(0),
+              "^some/prog \\[points\\] \\[clumps\\]\n$");
+}
+
+TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"prog", "2000000000", "9"},
+       "^vortelle: cannot obtain storage for 9 clumps of 2000000000 points each; try smaller "
+       "counts\n$"},
+      {{"prog", "99999999999"},
+       "^vortelle: the point count \"99999999999\" is outside the range of a 32-bit integer"},
+      {{"prog", "100", "-99999999999"}, "^vortelle: the clump count \"-99999999999\" is outside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    EXPECT_EXIT(run(c.arguments), testing::ExitedWithCode(1), c.message);
+  }
+}
+
+}  // namespace
