@@ -2,4 +2,6 @@
 
 std::uint32_t randomState = 1;
 
-void randomSeed(std::uint32_t seed) { randomState = seed; }
+void randomSeed(std::uint32_t seed) {
+  randomState = seed;
+}

@@ -18,7 +18,9 @@ int windowHeight = 512;
 // clumpCount has already been changed for the next allocation.
 static int allocatedClumpCount = 0;
 
-static std::size_t countOrZero(int count) { return count > 0 ? static_cast<std::size_t>(count) : 0; }
+static std::size_t countOrZero(int count) {
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
 
 std::size_t sceneStorageBytes(int clumps, int points) {
   const std::size_t clumpTotal = countOrZero(clumps);
@@ -53,6 +55,7 @@ static void releaseTable(Body** table, int count) {
 void releasePointTable() {
   releaseTable(clumpPoints, allocatedClumpCount);
   clumpPoints = nullptr;
+  allocatedClumpCount = 0;
 }
 
 bool allocateScene() {

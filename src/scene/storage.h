@@ -9,6 +9,7 @@
 bool allocateScene();
 
 // Releases the point arrays and the point table; the clump array stays until the process ends.
+// Only for the way out: no step or frame may run on the scene afterwards.
 void releasePointTable();
 
 // Scenes larger than this are refused: the machine's physical memory, unless changed.

@@ -31,9 +31,12 @@ CountReading readCount(const char* argument, int& count) {
 static bool readNamedCount(const char* argument, int& count, const char* name, char* refusal,
                            int refusalSize) {
   if (readCount(argument, count) != CountReading::outOfRange) return true;
+  // A long argument is quoted in part, so that the message always ends with the range.
+  const int shown = 40;
+  const bool cut = std::strlen(argument) > static_cast<std::size_t>(shown);
   std::snprintf(refusal, static_cast<std::size_t>(refusalSize),
-                "vortelle: the %s \"%s\" is outside the range of a 32-bit integer (%d to %d)",
-                name, argument, INT32_MIN, INT32_MAX);
+                "vortelle: the %s \"%.*s%s\" is outside the range of a 32-bit integer (%d to %d)",
+                name, shown, argument, cut ? "..." : "", INT32_MIN, INT32_MAX);
   return false;
 }
 

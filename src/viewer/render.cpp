@@ -54,4 +54,6 @@ void onReshape(int width, int height) {
   glLoadIdentity();
 }
 
-void onIdle() { glutPostRedisplay(); }
+void onIdle() {
+  glutPostRedisplay();
+}

@@ -110,7 +110,7 @@ TEST(Gravity, CoincidentClumpsAndASingleClumpStayPut) {
 }
 
 TEST(Gravity, PointCoastsOncePerClumpAndKeepsOnlyTheLastPull) {
-  // Far from clump 0, within the cut-off of clump 1 after moving.
+  // Within the cut-off of both clumps, before and after its first move.
   Body point = at(0, 0, 0, 1);
   point.velocity[1] = 1.0f;
   makeScene({at(3, 0, 0, 1000), at(0, 4, 0, 1000)}, {point});
@@ -127,12 +127,19 @@ TEST(Gravity, PointCoastsOncePerClumpAndKeepsOnlyTheLastPull) {
   EXPECT_NEAR(clumpPoints[0][0].pull[0], 5.0f / 400.0f, 1e-4f);
 }
 
-TEST(Gravity, ZeroCountsChangeNothing) {
+TEST(Gravity, ZeroCountsBoundTheirLoops) {
+  // No points: stepPoints has nothing to move, but the clumps still pull each other.
   makeScene({at(0, 0, 0, 1000), at(100, 0, 0, 1000)}, {});
   const std::uint64_t before = hashScene();
   stepPoints();
   EXPECT_EQ(hashScene(), before);
+  stepClumps();
+  EXPECT_NE(hashScene(), before);
+
+  // No clumps: neither step may touch storage that does not exist.
   makeScene({}, {});
+  EXPECT_EQ(clumps, nullptr);
   stepPoints();
   stepClumps();
+  EXPECT_EQ(clumpCount, 0);
 }

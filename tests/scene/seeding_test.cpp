@@ -37,9 +37,19 @@ TEST(Seeding, DefaultSceneFromSeedOne) {
   EXPECT_EQ(first.velocity[2], 0.0f);
   EXPECT_EQ(first.mass, 1.0f);
 
-  // 6 draws per clump, 6 per attempt and 2 per point.
   EXPECT_EQ(drawsBetween(1, randomState), 604772);
-  EXPECT_EQ((604772 - 6 * 8 - 2 * 4000) / 6, 99454);
+
+  // The same seeding pass by pass, counting attempts: 6 draws per clump, 6 per attempt, 2 per point.
+  randomSeed(1);
+  seedClumps(512, 512);
+  long attempts = 0;
+  for (int c = 0; c < clumpCount; ++c) {
+    for (int j = 0; j < pointsPerClump; ++j) {
+      attempts += seedPoint(clumpPoints[c][j], clumps[c], 512, 512);
+    }
+  }
+  EXPECT_EQ(attempts, 99454);
+  EXPECT_EQ(drawsBetween(1, randomState), 6 * 8 + 6 * attempts + 2 * 4000);
 }
 
 TEST(Seeding, FirstPointIsAcceptedAtItsEighthAttempt) {

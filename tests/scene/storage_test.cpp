@@ -42,6 +42,8 @@ TEST(Storage, CountsOfZeroOrLessHoldNothing) {
 }
 
 TEST(Storage, RefusalKeepsThePreviousScene) {
+  // A fixed limit, so that the refusals do not depend on the memory of the machine.
+  sceneStorageLimit = std::size_t{1} << 30;
   pointsPerClump = 100;
   clumpCount = 3;
   ASSERT_TRUE(allocateScene());
@@ -53,7 +55,8 @@ TEST(Storage, RefusalKeepsThePreviousScene) {
     const char* why;
   };
   const Case cases[] = {
-      {9, 2000000000, "720 GB, more than any machine here holds"},
+      {9, 2000000000, "720 GB, beyond the limit"},
+      {3, 8947849, "just over the limit: 3 * (48 + 8947849 * 40) bytes"},
       {2147483647, 2147483647, "a size that 64 bits cannot represent"},
   };
   for (const Case& c : cases) {
@@ -66,6 +69,7 @@ TEST(Storage, RefusalKeepsThePreviousScene) {
     EXPECT_EQ(clumpPoints, keptTable);
   }
   pointsPerClump = 100;
+  sceneStorageLimit = physicalMemoryBytes();
 }
 
 TEST(Storage, SizeCountsEveryArray) {

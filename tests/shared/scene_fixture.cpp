@@ -53,4 +53,6 @@ long drawsBetween(std::uint32_t from, std::uint32_t to, long limit) {
   return -1;
 }
 
-bool sameBits(const Body& a, const Body& b) { return std::memcmp(&a, &b, sizeof(Body)) == 0; }
+bool sameBits(const Body& a, const Body& b) {
+  return std::memcmp(&a, &b, sizeof(Body)) == 0;
+}

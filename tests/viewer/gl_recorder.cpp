@@ -50,31 +50,48 @@ static const char* nameOf(Function function) {
 
 static const char* queryName(GLenum query) {
   switch (query) {
-    case GLUT_WINDOW_X: return "GLUT_WINDOW_X";
-    case GLUT_WINDOW_Y: return "GLUT_WINDOW_Y";
-    case GLUT_WINDOW_WIDTH: return "GLUT_WINDOW_WIDTH";
-    case GLUT_WINDOW_HEIGHT: return "GLUT_WINDOW_HEIGHT";
-    case GLUT_SCREEN_WIDTH: return "GLUT_SCREEN_WIDTH";
-    case GLUT_SCREEN_HEIGHT: return "GLUT_SCREEN_HEIGHT";
-    default: return "other";
+    case GLUT_WINDOW_X:
+      return "GLUT_WINDOW_X";
+    case GLUT_WINDOW_Y:
+      return "GLUT_WINDOW_Y";
+    case GLUT_WINDOW_WIDTH:
+      return "GLUT_WINDOW_WIDTH";
+    case GLUT_WINDOW_HEIGHT:
+      return "GLUT_WINDOW_HEIGHT";
+    case GLUT_SCREEN_WIDTH:
+      return "GLUT_SCREEN_WIDTH";
+    case GLUT_SCREEN_HEIGHT:
+      return "GLUT_SCREEN_HEIGHT";
+    default:
+      return "other";
   }
 }
 
 static const char* enumName(GLenum value) {
   switch (value) {
-    case GL_MODELVIEW: return "GL_MODELVIEW";
-    case GL_PROJECTION: return "GL_PROJECTION";
-    case GL_LINES: return "GL_LINES";
-    case GL_DEPTH_TEST: return "GL_DEPTH_TEST";
-    case GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT: return "GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT";
-    default: return "other";
+    case GL_MODELVIEW:
+      return "GL_MODELVIEW";
+    case GL_PROJECTION:
+      return "GL_PROJECTION";
+    case GL_LINES:
+      return "GL_LINES";
+    case GL_DEPTH_TEST:
+      return "GL_DEPTH_TEST";
+    case GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT:
+      return "GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT";
+    default:
+      return "other";
   }
 }
 
 extern "C" {
 
-void glutInitDisplayMode(unsigned int mode) { record("glutInitDisplayMode(%u)", mode); }
-void glutInitWindowPosition(int x, int y) { record("glutInitWindowPosition(%d, %d)", x, y); }
+void glutInitDisplayMode(unsigned int mode) {
+  record("glutInitDisplayMode(%u)", mode);
+}
+void glutInitWindowPosition(int x, int y) {
+  record("glutInitWindowPosition(%d, %d)", x, y);
+}
 void glutInitWindowSize(int width, int height) {
   record("glutInitWindowSize(%d, %d)", width, height);
 }
@@ -123,37 +140,63 @@ void glutMainLoop() {
   record("glutMainLoop()");
   if (onMainLoop != nullptr) onMainLoop();
 }
-void glutPostRedisplay() { record("glutPostRedisplay()"); }
-void glutSwapBuffers() { record("glutSwapBuffers()"); }
+void glutPostRedisplay() {
+  record("glutPostRedisplay()");
+}
+void glutSwapBuffers() {
+  record("glutSwapBuffers()");
+}
 int glutGet(GLenum query) {
   record("glutGet(%s)", queryName(query));
   const auto answer = glutAnswers.find(static_cast<int>(query));
   return answer == glutAnswers.end() ? 0 : answer->second;
 }
-void glutFullScreen() { record("glutFullScreen()"); }
-void glutPositionWindow(int x, int y) { record("glutPositionWindow(%d, %d)", x, y); }
+void glutFullScreen() {
+  record("glutFullScreen()");
+}
+void glutPositionWindow(int x, int y) {
+  record("glutPositionWindow(%d, %d)", x, y);
+}
 void glutReshapeWindow(int width, int height) {
   record("glutReshapeWindow(%d, %d)", width, height);
 }
 
-void glEnable(GLenum capability) { record("glEnable(%s)", enumName(capability)); }
-void glClear(GLbitfield mask) { record("glClear(%s)", enumName(mask)); }
-void glMatrixMode(GLenum mode) { record("glMatrixMode(%s)", enumName(mode)); }
-void glLoadIdentity() { record("glLoadIdentity()"); }
-void glPushMatrix() { record("glPushMatrix()"); }
-void glPopMatrix() { record("glPopMatrix()"); }
+void glEnable(GLenum capability) {
+  record("glEnable(%s)", enumName(capability));
+}
+void glClear(GLbitfield mask) {
+  record("glClear(%s)", enumName(mask));
+}
+void glMatrixMode(GLenum mode) {
+  record("glMatrixMode(%s)", enumName(mode));
+}
+void glLoadIdentity() {
+  record("glLoadIdentity()");
+}
+void glPushMatrix() {
+  record("glPushMatrix()");
+}
+void glPopMatrix() {
+  record("glPopMatrix()");
+}
 void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   record("glRotatef(%.9g, %g, %g, %g)", angle, x, y, z);
 }
 void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   record("glTranslatef(%g, %g, %.9g)", x, y, z);
 }
-void glBegin(GLenum mode) { record("glBegin(%s)", enumName(mode)); }
-void glEnd() { record("glEnd()"); }
+void glBegin(GLenum mode) {
+  record("glBegin(%s)", enumName(mode));
+}
+void glEnd() {
+  record("glEnd()");
+}
 void glColor3ub(GLubyte red, GLubyte green, GLubyte blue) {
   record("glColor3ub(%d, %d, %d)", red, green, blue);
 }
-void glVertex3f(GLfloat x, GLfloat y, GLfloat z) { record("glVertex3f(%a, %a, %a)", x, y, z); }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  record("glVertex3f(%a, %a, %a)", x, y, z);
+}
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   record("glViewport(%d, %d, %d, %d)", x, y, width, height);
 }

@@ -101,10 +101,9 @@ TEST_F(Input, KeysActOnlyAsTheirTableSays) {
   };
   const Case cases[] = {
       {'0', "reseed"},    {'5', "realloc 5"}, {'5', "realloc 5"},  // same count still reallocates
-      {'1', "realloc 1"}, {'9', "realloc 9"}, {'F', "none"},
-      {'W', "none"},      {' ', "none"},      {'\r', "none"},
-      {'\n', "none"},     {'a', "none"},      {0xE6, "none"},
-      {'/', "none"},      {':', "none"},
+      {'1', "realloc 1"}, {'9', "realloc 9"}, {'F', "none"},      {'W', "none"},
+      {' ', "none"},      {'\r', "none"},     {'\n', "none"},     {'a', "none"},
+      {0xE6, "none"},     {'/', "none"},      {':', "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key));
@@ -158,10 +157,13 @@ TEST_F(Input, FullScreenAndBack) {
     int windowWidth;
     std::vector<std::string> calls;
   };
-  const std::vector<std::string> save = {
-      "glutGet(GLUT_WINDOW_WIDTH)",  "glutGet(GLUT_SCREEN_WIDTH)", "glutGet(GLUT_WINDOW_X)",
-      "glutGet(GLUT_WINDOW_Y)",      "glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_WINDOW_HEIGHT)",
-      "glutFullScreen()"};
+  const std::vector<std::string> save = {"glutGet(GLUT_WINDOW_WIDTH)",
+                                         "glutGet(GLUT_SCREEN_WIDTH)",
+                                         "glutGet(GLUT_WINDOW_X)",
+                                         "glutGet(GLUT_WINDOW_Y)",
+                                         "glutGet(GLUT_WINDOW_WIDTH)",
+                                         "glutGet(GLUT_WINDOW_HEIGHT)",
+                                         "glutFullScreen()"};
   const std::vector<std::string> widthsOnly = {"glutGet(GLUT_WINDOW_WIDTH)",
                                                "glutGet(GLUT_SCREEN_WIDTH)"};
   auto join = [](std::vector<std::vector<std::string>> parts) {
@@ -170,7 +172,9 @@ TEST_F(Input, FullScreenAndBack) {
     return all;
   };
   const Case cases[] = {
-      {"w before any f restores the start-up geometry", "w", 300,
+      {"w before any f restores the start-up geometry",
+       "w",
+       300,
        {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
       {"f saves then goes full screen; w restores what f saved", "fw", 300,
        join({save, {"glutPositionWindow(70, 80)", "glutReshapeWindow(300, 400)"}})},
@@ -213,8 +217,8 @@ TEST_F(Input, SecondFullScreenKeepsTheFirstSavedGeometry) {
 TEST_F(Input, ScreenWidthZeroMakesFullScreenDoNothing) {
   glutAnswers = {{GLUT_WINDOW_WIDTH, 300}, {GLUT_SCREEN_WIDTH, 0}};
   onKeyboard('f', 0, 0);
-  EXPECT_EQ(glCalls, (std::vector<std::string>{"glutGet(GLUT_WINDOW_WIDTH)",
-                                               "glutGet(GLUT_SCREEN_WIDTH)"}));
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)"}));
 }
 
 TEST_F(Input, DigitThatCannotBeHeldKeepsTheScene) {
@@ -233,7 +237,6 @@ TEST_F(Input, DigitThatCannotBeHeldKeepsTheScene) {
   EXPECT_EQ(clumpCount, 3);
   EXPECT_EQ(clumps, kept);
   EXPECT_EQ(hashScene(), hash);
-  sceneStorageLimit = physicalMemoryBytes();
 }
 
 TEST_F(Input, EscapeEndsTheProcessWithStatusZero) {

@@ -55,9 +55,8 @@ TEST_F(Render, FrameStepsOnceThenDrawsEveryPointClumpByClump) {
   // Clump by clump, point by point: GL pairs vertices 0-1, 2-3 (clump 0's last with clump 1's
   // first), and so on; the ninth vertex forms no segment.
   for (int i = 3; i < 12; ++i) expected.push_back(vertexCall(bodies[i]));
-  for (const char* call :
-       {"glEnd()", "glPopMatrix()", "glMatrixMode(GL_MODELVIEW)", "glPopMatrix()",
-        "glutSwapBuffers()"}) {
+  for (const char* call : {"glEnd()", "glPopMatrix()", "glMatrixMode(GL_MODELVIEW)",
+                           "glPopMatrix()", "glutSwapBuffers()"}) {
     expected.push_back(call);
   }
   EXPECT_EQ(glCalls, expected);
@@ -78,10 +77,10 @@ TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.perspective);
     onReshape(c.width, c.height);
-    EXPECT_EQ(glCalls, (std::vector<std::string>{
-                           "glViewport(0, 0, " + std::to_string(c.width) + ", " +
-                               std::to_string(c.height) + ")",
-                           "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()"}));
+    EXPECT_EQ(glCalls,
+              (std::vector<std::string>{"glViewport(0, 0, " + std::to_string(c.width) + ", " +
+                                            std::to_string(c.height) + ")",
+                                        "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()"}));
     EXPECT_EQ(windowWidth, c.width);
     EXPECT_EQ(windowHeight, c.height);
     glCalls.clear();

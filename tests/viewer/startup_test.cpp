@@ -97,6 +97,9 @@ TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {
       {{"prog", "99999999999"},
        "^vortelle: the point count \"99999999999\" is outside the range of a 32-bit integer"},
       {{"prog", "100", "-99999999999"}, "^vortelle: the clump count \"-99999999999\" is outside"},
+      {{"prog", std::string(300, '7')},
+       "^vortelle: the point count \"7{40}...\" is outside the range of a 32-bit integer "
+       "\\(-2147483648 to 2147483647\\)\n$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[1]);

@@ -29,5 +29,8 @@ class ViewerTest : public testing::Test {
     windowWidth = 512;
     windowHeight = 512;
     randomSeed(1);
+    // A fixed limit, so that refusals do not depend on the memory of the machine.
+    sceneStorageLimit = std::size_t{1} << 30;
   }
+  void TearDown() override { sceneStorageLimit = physicalMemoryBytes(); }
 };
