@@ -1,12 +1,12 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "limit.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "limit.h"
 
 #include <benchmark/benchmark.h>
 
 #include "hwy/aligned_allocator.h"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
-#include "limit.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
@@ -22,7 +22,9 @@ void SqrtDivLanes(const double* a, const double* b, const double* c, double* out
   }
 }
 
-const char* SqrtDivTarget() { return hwy::TargetName(HWY_TARGET); }
+const char* SqrtDivTarget() {
+  return hwy::TargetName(HWY_TARGET);
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vortelle
@@ -38,7 +40,9 @@ void sqrtDivLanes(const double* a, const double* b, const double* c, double* out
   HWY_DYNAMIC_DISPATCH(vortelle::SqrtDivLanes)(a, b, c, out, n);
 }
 
-const char* sqrtDivTarget() { return HWY_DYNAMIC_DISPATCH(vortelle::SqrtDivTarget)(); }
+const char* sqrtDivTarget() {
+  return HWY_DYNAMIC_DISPATCH(vortelle::SqrtDivTarget)();
+}
 
 // One item is one square root plus one division in one lane.
 static void limitSqrtDiv(benchmark::State& state) {
@@ -60,9 +64,8 @@ static void limitSqrtDiv(benchmark::State& state) {
   }
   const double items = static_cast<double>(n);
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
-  state.counters["time_per_item"] =
-      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.counters["time_per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetLabel(sqrtDivTarget());
 }
 BENCHMARK(limitSqrtDiv)->Name("limit/sqrtDiv/f64");

@@ -19,10 +19,10 @@ static void seedBench(benchmark::State& state, void (*seed)(), int clumps, int p
     benchmark::ClobberMemory();
   }
   const double items = static_cast<double>(clumps) * points;
-  state.SetItemsProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
-  state.counters["time_per_item"] =
-      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
+  state.counters["time_per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 static bool registerSeedBenches() {

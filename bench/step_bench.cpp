@@ -14,10 +14,10 @@ static void stepBench(benchmark::State& state, void (*step)(), int clumps, int p
     benchmark::ClobberMemory();
   }
   const double items = static_cast<double>(clumps) * clumps * points;
-  state.SetItemsProcessed(static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
-  state.counters["time_per_item"] =
-      benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
+  state.counters["time_per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   if (step == stepPoints) state.SetLabel(stepPointsTarget());
 }
 

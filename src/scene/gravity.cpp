@@ -8,8 +8,8 @@ void pairUpdate(Body& a, const Body& b) {
   const float dx = a.position[0] - b.position[0];
   const float dy = a.position[1] - b.position[1];
   const float dz = a.position[2] - b.position[2];
-  const double s = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy +
-                   static_cast<double>(dz) * dz;
+  const double s =
+      static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
   const double r = std::sqrt(s);
   // Within the cut-off, and for a distance that is not a number, there is no pull at all.
   float k = 0.0f;

@@ -3,7 +3,6 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/gravity_vector.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
-
 #include "hwy/highway.h"
 #include "scene/body.h"
 #include "scene/gravity.h"
@@ -26,8 +25,12 @@ struct PointBlock {
 };
 
 // The ten fields of a Body as one array of floats.
-HWY_INLINE float* fields(Body& body) { return reinterpret_cast<float*>(&body); }
-HWY_INLINE const float* fields(const Body& body) { return reinterpret_cast<const float*>(&body); }
+HWY_INLINE float* fields(Body& body) {
+  return reinterpret_cast<float*>(&body);
+}
+HWY_INLINE const float* fields(const Body& body) {
+  return reinterpret_cast<const float*>(&body);
+}
 
 #if HWY_TARGET != HWY_SCALAR
 // Four points at a time the first nine fields of a Body are turned around with a 4 by 4 transpose
@@ -152,8 +155,8 @@ HWY_INLINE void coefficientLanes(DF df, DD dd, PointBlock& block, int i, const B
   const auto r = hn::Sqrt(s);
   // Lanes within the cut-off, or not a number, get k = +0 as pairUpdate gives them.
   const auto numerator = hn::Set(dd, pullNumerator(clump));
-  const auto k =
-      hn::IfThenElseZero(hn::Gt(r, hn::Set(dd, minPullDistance)), hn::Div(numerator, hn::Mul(r, r)));
+  const auto k = hn::IfThenElseZero(hn::Gt(r, hn::Set(dd, minPullDistance)),
+                                    hn::Div(numerator, hn::Mul(r, r)));
   hn::Store(roundToFloat(df, dd, k), df, block.coefficient + i);
 }
 
@@ -184,7 +187,8 @@ HWY_INLINE void pullBlock(DF df, DD dd, DW dw, PointBlock& block, int end, const
   const int wideLanes = static_cast<int>(hn::Lanes(dw));
   const int trail = 4 * wideLanes;
   for (int i = 0; i < end + trail; i += wideLanes) {
-    for (int j = i; j < i + wideLanes && j < end; j += lanes) coefficientLanes(df, dd, block, j, clump);
+    for (int j = i; j < i + wideLanes && j < end; j += lanes)
+      coefficientLanes(df, dd, block, j, clump);
     if (i >= trail) moveLanes<keepPull>(dw, block, i - trail, clump);
   }
 }
@@ -213,7 +217,9 @@ void StepPointsVector() {
   }
 }
 
-const char* StepPointsTarget() { return hwy::TargetName(HWY_TARGET); }
+const char* StepPointsTarget() {
+  return hwy::TargetName(HWY_TARGET);
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vortelle
@@ -225,7 +231,11 @@ HWY_EXPORT(StepPointsVector);
 HWY_EXPORT(StepPointsTarget);
 }  // namespace vortelle
 
-void stepPoints() { HWY_DYNAMIC_DISPATCH(vortelle::StepPointsVector)(); }
+void stepPoints() {
+  HWY_DYNAMIC_DISPATCH(vortelle::StepPointsVector)();
+}
 
-const char* stepPointsTarget() { return HWY_DYNAMIC_DISPATCH(vortelle::StepPointsTarget)(); }
+const char* stepPointsTarget() {
+  return HWY_DYNAMIC_DISPATCH(vortelle::StepPointsTarget)();
+}
 #endif

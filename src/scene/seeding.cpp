@@ -65,8 +65,8 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
 
   const float dx = static_cast<float>(static_cast<double>(point.position[0]) - clump.position[0]);
   const float dy = static_cast<float>(static_cast<double>(point.position[1]) - clump.position[1]);
-  const float rho = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx +
-                                                 static_cast<double>(dy) * dy));
+  const float rho =
+      static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
   // On the clump's axis there is no direction to orbit in; such a point starts at rest.
   if (rho != 0.0f) {
     point.velocity[0] = static_cast<float>(-(dy * orbitSpeed + clump.velocity[0]) / rho);

@@ -3,10 +3,9 @@
 // dispatched at run time to the widest one the machine has.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/seeding_vector.cpp"
-#include "hwy/foreach_target.h"  // IWYU pragma: keep
-
 #include <cstdint>
 
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "scene/body.h"
 #include "scene/random.h"
@@ -39,11 +38,11 @@ static void fillJumps(DrawJumps& jumps, int lanes, int drawInAttempt) {
 template <class D>
 HWY_INLINE hn::Vec<D> offsetMagnitude(D du, hn::Vec<D> state, const DrawJumps& jumps,
                                       const DrawDivisor& divisor, hn::Vec<D> extent, int quarter) {
-  const auto drawn = hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state),
-                             hn::Load(du, jumps.increment));
+  const auto drawn =
+      hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
   const auto m = hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, 32767u));
-  const auto quotient = hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)),
-                                           divisor.shift);
+  const auto quotient =
+      hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
   const auto remainder = hn::Sub(m, hn::Mul(quotient, extent));
   return hn::ShiftRightSame(remainder, quarter);
 }
@@ -94,7 +93,9 @@ void SeedPointsVector(int width, int height) {
   }
 }
 
-const char* SeedSceneTarget() { return hwy::TargetName(HWY_TARGET); }
+const char* SeedSceneTarget() {
+  return hwy::TargetName(HWY_TARGET);
+}
 
 }  // namespace HWY_NAMESPACE
 }  // namespace vortelle
@@ -113,5 +114,7 @@ void seedScene() {
   HWY_DYNAMIC_DISPATCH(vortelle::SeedPointsVector)(width, height);
 }
 
-const char* seedSceneTarget() { return HWY_DYNAMIC_DISPATCH(vortelle::SeedSceneTarget)(); }
+const char* seedSceneTarget() {
+  return HWY_DYNAMIC_DISPATCH(vortelle::SeedSceneTarget)();
+}
 #endif

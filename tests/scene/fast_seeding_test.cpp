@@ -76,8 +76,7 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
 
 // Seeds the scene with the reference and with the fast seeding from the same state and expects
 // every body and the final random state to be the same bits.
-static void expectSameSeeding(int clumps, int points, int width, int height,
-                              std::uint32_t seed) {
+static void expectSameSeeding(int clumps, int points, int width, int height, std::uint32_t seed) {
   setUpScene(clumps, points, width, height, 0);
   randomSeed(seed);
   seedSceneReference();
@@ -100,11 +99,17 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
     std::uint32_t seed;
     const char* why;
   };
+  // The first states whose first attempt draws offsets (0, 0, 7) and (0, 0, 0), found by search,
+  // less the six draws of one clump: the first point lands on its clump's axis or on its clump.
+  const RandomJump oneClumpBack = randomJump((std::uint64_t{1} << 32) - 6);
+  const std::uint32_t onAxis = jumpState(oneClumpBack, 19910893u);
+  const std::uint32_t onClump = jumpState(oneClumpBack, 10443286u);
   const Case cases[] = {
       {8, 500, 512, 512, 1, "the default scene from seed 1"},
-      {9, 300, 1920, 1080, 77, "a wide window: 75 attempts a point"},
+      {3, 300, 1920, 1080, 77, "a wide window: 75 attempts a point"},
       {2, 101, 640, 480, 5, "the height sets the radius"},
-      {8, 4000, 512, 512, 7, "points drawn on their clump's axis, and one on the clump"},
+      {1, 40, 512, 512, onAxis, "the first point on its clump's axis"},
+      {1, 40, 512, 512, onClump, "the first point on its clump"},
       {1, 1, 512, 512, 0xffffffffu, "one point"},
       {3, 0, 512, 512, 1, "clumps without points"},
       {0, 50, 512, 512, 1, "no clumps"},
@@ -112,7 +117,8 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
       {4, 50, 13, 1000, 10, "radius 2, odd extents"},
       {3, 50, 512, 4, 11, "an extent below 6 seeds as 512"},
       {3, 50, 0, -7, 12, "no extent at all"},
-      {3, 50, 40000, 300, 13, "an extent beyond every draw"},
+      {3, 50, 40000, 40000, 13, "extents beyond every draw"},
+      {2, 50, 32768, 50000, 16, "an extent of exactly 2^15"},
       {2, 200, 30000, 30000, 14, "a radius where rounding accepts sums beyond its square"},
       {2, 50, 300000, 300000, 15, "every first attempt accepted"},
   };
@@ -126,6 +132,14 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
     }
     releaseTarget();
   }
+  // The two degenerate fixtures really are degenerate.
+  for (const std::uint32_t seed : {onAxis, onClump}) {
+    setUpScene(1, 40, 512, 512, seed);
+    EXPECT_EQ(clumpPoints[0][0].position[0], clumps[0].position[0]);
+    EXPECT_EQ(clumpPoints[0][0].position[1], clumps[0].position[1]);
+    EXPECT_EQ(clumpPoints[0][0].velocity[0], 0.0f);
+  }
+  EXPECT_EQ(clumpPoints[0][0].position[2], clumps[0].position[2]);
 }
 
 TEST(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {

@@ -157,10 +157,10 @@ TEST(FastStep, ValuesAtTheEdgesMatchTheReference) {
   const float beyondTen = std::nextafter(10.0f, 11.0f);
   // Offsets of a point from clump 0, which sits at the origin.
   const float offsets[][3] = {
-      {10.0f, 0, 0},      {beyondTen, 0, 0}, {0, 0, 0},        {6.0f, 8.0f, 0},
-      {0, -10.0f, 0},     {nan, 0, 0},       {inf, 0, 0},      {0, -inf, 3.0f},
-      {1e30f, 1e30f, 0},  {3e38f, 0, 0},     {1e-40f, 0, 20.0f}, {2e19f, 0, 0},
-      {0, 1e-30f, 1e-30f}, {-20.0f, 0, 0},   {1e6f, -1e6f, 1e6f},
+      {10.0f, 0, 0},       {beyondTen, 0, 0}, {0, 0, 0},           {6.0f, 8.0f, 0},
+      {0, -10.0f, 0},      {nan, 0, 0},       {inf, 0, 0},         {0, -inf, 3.0f},
+      {1e30f, 1e30f, 0},   {3e38f, 0, 0},     {1e-40f, 0, 20.0f},  {2e19f, 0, 0},
+      {0, 1e-30f, 1e-30f}, {-20.0f, 0, 0},    {1e6f, -1e6f, 1e6f},
   };
   const int count = static_cast<int>(sizeof offsets / sizeof offsets[0]);
   struct Clump {

@@ -53,7 +53,9 @@ long drawsBetween(std::uint32_t from, std::uint32_t to, long limit) {
   return -1;
 }
 
-bool sameBits(const Body& a, const Body& b) { return std::memcmp(&a, &b, sizeof(Body)) == 0; }
+bool sameBits(const Body& a, const Body& b) {
+  return std::memcmp(&a, &b, sizeof(Body)) == 0;
+}
 
 void restoreScene(const std::vector<Body>& bodies) {
   std::size_t next = 0;

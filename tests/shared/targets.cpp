@@ -8,8 +8,14 @@ std::vector<std::int64_t> runnableTargets() {
   return targets;
 }
 
-void forceTarget(std::int64_t target) { hwy::SetSupportedTargetsForTest(target); }
+void forceTarget(std::int64_t target) {
+  hwy::SetSupportedTargetsForTest(target);
+}
 
-void releaseTarget() { hwy::SetSupportedTargetsForTest(0); }
+void releaseTarget() {
+  hwy::SetSupportedTargetsForTest(0);
+}
 
-const char* targetName(std::int64_t target) { return hwy::TargetName(target); }
+const char* targetName(std::int64_t target) {
+  return hwy::TargetName(target);
+}
