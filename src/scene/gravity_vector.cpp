@@ -51,8 +51,6 @@ HWY_INLINE void transpose(hn::Vec<Quad>& c0, hn::Vec<Quad>& c1, hn::Vec<Quad>& c
   c3 = hn::ConcatUpperUpper(d, high23, high01);
 }
 constexpr int quadPoints = 4;
-#else
-constexpr int quadPoints = blockPoints + 1;  // never: the one-lane target copies floats
 #endif
 
 // Position and velocity of points [0, count) into the block; lanes up to end are zero and are
