@@ -4,21 +4,16 @@
 
 #include "scene/body.h"
 
-static const float pullConstant = 0.005f;
-static const double minPullDistance = 10.0;
-
 void pairUpdate(Body& a, const Body& b) {
   const float dx = a.position[0] - b.position[0];
   const float dy = a.position[1] - b.position[1];
   const float dz = a.position[2] - b.position[2];
-  const double s = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy +
-                   static_cast<double>(dz) * dz;
+  const double s =
+      static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
   const double r = std::sqrt(s);
   // Within the cut-off, and for a distance that is not a number, there is no pull at all.
   float k = 0.0f;
-  if (r > minPullDistance) {
-    k = static_cast<float>(-(static_cast<double>(pullConstant) * b.mass) / (r * r));
-  }
+  if (r > minPullDistance) k = static_cast<float>(pullNumerator(b) / (r * r));
   a.pull[0] = k * dx;
   a.pull[1] = k * dy;
   a.pull[2] = k * dz;
@@ -28,7 +23,7 @@ void pairUpdate(Body& a, const Body& b) {
   }
 }
 
-void stepPoints() {
+void stepPointsReference() {
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
     for (int p = 0; p < pointsPerClump; ++p) {

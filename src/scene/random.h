@@ -13,3 +13,15 @@ inline int randomNext() {
   randomState = randomState * 214013u + 2531011u;
   return static_cast<int>((randomState >> 16) & 32767u);
 }
+
+// The generator a number of draws ahead: after that many draws from any state s, the state is
+// multiplier * s + increment (mod 2^32). The period is 2^32, so 2^32 - n steps go n back.
+struct RandomJump {
+  std::uint32_t multiplier;
+  std::uint32_t increment;
+};
+RandomJump randomJump(std::uint64_t draws);
+
+inline std::uint32_t jumpState(const RandomJump& jump, std::uint32_t state) {
+  return jump.multiplier * state + jump.increment;
+}

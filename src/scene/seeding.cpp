@@ -1,6 +1,7 @@
 #include "scene/seeding.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "scene/body.h"
 #include "scene/random.h"
@@ -64,8 +65,8 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
 
   const float dx = static_cast<float>(static_cast<double>(point.position[0]) - clump.position[0]);
   const float dy = static_cast<float>(static_cast<double>(point.position[1]) - clump.position[1]);
-  const float rho = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx +
-                                                 static_cast<double>(dy) * dy));
+  const float rho =
+      static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
   // On the clump's axis there is no direction to orbit in; such a point starts at rest.
   if (rho != 0.0f) {
     point.velocity[0] = static_cast<float>(-(dy * orbitSpeed + clump.velocity[0]) / rho);
@@ -80,11 +81,40 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
   return attempts;
 }
 
-void seedScene() {
+void seedSceneReference() {
   const int width = seedingExtent(windowWidth);
   const int height = seedingExtent(windowHeight);
   seedClumps(width, height);
   for (int c = 0; c < clumpCount; ++c) {
     for (int j = 0; j < pointsPerClump; ++j) seedPoint(clumpPoints[c][j], clumps[c], width, height);
   }
+}
+
+std::int32_t acceptedSquareLimit(int width, int height) {
+  const double radius = static_cast<double>(width / 6 < height / 6 ? width / 6 : height / 6);
+  // The distance exactly as seedPoint rounds it, from a sum of whole-number squares.
+  auto accepted = [radius](std::int64_t sum) {
+    return static_cast<float>(std::sqrt(static_cast<double>(sum))) <= radius;
+  };
+  const std::int64_t quarter = 32767 / 4;
+  const std::int64_t largestSum = 2 * quarter * quarter + std::int64_t{32767} * 32767;
+  if (accepted(largestSum)) return static_cast<std::int32_t>(largestSum);
+  // Below the largest sum the radius is a whole number under 34786, so its square is accepted
+  // exactly and the rounding lets at most a few more through.
+  std::int64_t limit = static_cast<std::int64_t>(radius) * static_cast<std::int64_t>(radius);
+  while (accepted(limit + 1)) ++limit;
+  return static_cast<std::int32_t>(limit);
+}
+
+DrawDivisor drawDivisor(int divisor) {
+  // Every draw is below 2^15, so a divisor beyond it leaves a quotient of 0.
+  if (divisor > 32768) return {0u, 0};
+  // With l = ceil(log2(divisor)) and shift = 15 + l, multiplier = ceil(2^shift / divisor) is at
+  // most 2^16, so n * multiplier stays below 2^31 and the quotient is exact for every n < 2^15.
+  int log = 0;
+  while ((std::int64_t{1} << log) < divisor) ++log;
+  const int shift = 15 + log;
+  const std::uint64_t power = std::uint64_t{1} << shift;
+  const std::uint64_t multiplier = (power + static_cast<std::uint64_t>(divisor) - 1) / divisor;
+  return {static_cast<std::uint32_t>(multiplier), shift};
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <cstdint>
+
 struct Body;
 
 // Lays out every clump and every point afresh for the current counts and window size.
 void seedScene();
+
+// seedScene as the plain loop of attempts, one draw after another: the baseline the fast seeding
+// is measured against and the oracle it is tested against.
+void seedSceneReference();
 
 // The two passes of seedScene, for tests that look inside one seeding. width and height are the
 // extents in force; seedPoint returns the number of attempts the point took.
@@ -13,3 +19,19 @@ int seedPoint(Body& point, const Body& clump, int width, int height);
 // The extent seeding really uses for a window extent: below 6 the acceptance radius would be 0,
 // so such extents fall back to the start-up extent of 512.
 int seedingExtent(int windowExtent);
+
+// The largest sum of squared offsets qx * qx + qy * qy + qz * qz that seedPoint accepts for these
+// extents: it rounds the distance before comparing, so a few sums beyond the squared radius pass.
+// An attempt is accepted exactly when its sum is at most this.
+std::int32_t acceptedSquareLimit(int width, int height);
+
+// Division of a draw (0 to 32767) by a fixed positive divisor as a multiplication and a shift,
+// exact for every draw: n / divisor == (n * multiplier) >> shift, without overflow in 32 bits.
+struct DrawDivisor {
+  std::uint32_t multiplier;
+  int shift;
+};
+DrawDivisor drawDivisor(int divisor);
+
+// The instruction set the fast seeding dispatches to on this machine, such as "AVX2".
+const char* seedSceneTarget();

@@ -18,13 +18,17 @@ TEST(Golden, StateAfterHundredTicks) {
       {8, 500, 0x3ff2c9c11b5d09afull, "the default scene from seed 1"},
       {3, 777, 0x6bead06b8218f0c0ull, "odd points: segments and vector tails"},
   };
+  // The fast step and the reference loop it is measured against must both still give them.
+  void (*const steps[])() = {stepPoints, stepPointsReference};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    setUpScene(c.clumps, c.points, 512, 512, 1);
-    for (int tick = 0; tick < 100; ++tick) {
-      stepPoints();
-      stepClumps();
+    for (void (*const step)() : steps) {
+      SCOPED_TRACE(testing::Message() << c.why << (step == stepPoints ? "" : ", reference"));
+      setUpScene(c.clumps, c.points, 512, 512, 1);
+      for (int tick = 0; tick < 100; ++tick) {
+        step();
+        stepClumps();
+      }
+      EXPECT_EQ(hashScene(), c.hash) << std::hex << hashScene();
     }
-    EXPECT_EQ(hashScene(), c.hash) << std::hex << hashScene();
   }
 }

@@ -56,3 +56,19 @@ long drawsBetween(std::uint32_t from, std::uint32_t to, long limit) {
 bool sameBits(const Body& a, const Body& b) {
   return std::memcmp(&a, &b, sizeof(Body)) == 0;
 }
+
+void restoreScene(const std::vector<Body>& bodies) {
+  std::size_t next = 0;
+  for (int c = 0; c < clumpCount; ++c) clumps[c] = bodies[next++];
+  for (int c = 0; c < clumpCount; ++c) {
+    for (int p = 0; p < pointsPerClump; ++p) clumpPoints[c][p] = bodies[next++];
+  }
+}
+
+long firstDifference(const std::vector<Body>& a, const std::vector<Body>& b) {
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (!sameBits(a[i], b[i])) return static_cast<long>(i);
+  }
+  return -1;
+}

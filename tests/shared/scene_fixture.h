@@ -18,3 +18,9 @@ std::vector<Body> sceneBodies();
 long drawsBetween(std::uint32_t from, std::uint32_t to, long limit = 100000000);
 
 bool sameBits(const Body& a, const Body& b);
+
+// Writes bodies, in the order sceneBodies gives them, back into the scene storage.
+void restoreScene(const std::vector<Body>& bodies);
+
+// The index of the first body whose bits differ, or -1 when all are the same.
+long firstDifference(const std::vector<Body>& a, const std::vector<Body>& b);

@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "scene/random.h"
+#include "scene/seeding.h"
+#include "scene/storage.h"
+#include "shared/scene_fixture.h"
+
+// One item is one seeded point. Every seeding starts from the same random state, so the own and
+// the reference seeding make the same draws.
+static void seedBench(benchmark::State& state, void (*seed)(), int clumps, int points, int width,
+                      int height) {
+  setUpScene(clumps, points, width, height, 1);
+  for (auto _ : state) {
+    randomSeed(1);
+    seed();
+    benchmark::ClobberMemory();
+  }
+  const double items = static_cast<double>(clumps) * points;
+  state.SetItemsProcessed(
+      static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
+  state.counters["time_per_item"] = benchmark::Counter(
+      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+static bool registerSeedBenches() {
+  const int sizes[][2] = {{8, 500}, {9, 100000}};
+  const int windows[][2] = {{512, 512}, {1920, 1080}};
+  for (const auto& size : sizes) {
+    for (const auto& window : windows) {
+      const std::string counts = std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/" +
+                                 std::to_string(window[0]) + "x" + std::to_string(window[1]);
+      benchmark::RegisterBenchmark(("seedScene/own/" + counts).c_str(), seedBench, seedScene,
+                                   size[0], size[1], window[0], window[1]);
+      benchmark::RegisterBenchmark(("seedScene/reference/" + counts).c_str(), seedBench,
+                                   seedSceneReference, size[0], size[1], window[0], window[1]);
+    }
+  }
+  return true;
+}
+static const bool seedBenchesRegistered = registerSeedBenches();

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "scene/random.h"
+#include "scene/seeding.h"
+#include "scene/storage.h"
+#include "shared/scene_fixture.h"
+#include "shared/targets.h"
+
+TEST(RandomJump, LandsWhereSingleDrawsLand) {
+  const std::uint64_t period = std::uint64_t{1} << 32;
+  const std::uint64_t steps[] = {0, 1, 2, 6, 7, 48, 96, 1000, 65537};
+  for (const std::uint32_t start : {1u, 0u, 0xdeadbeefu}) {
+    for (const std::uint64_t count : steps) {
+      SCOPED_TRACE(testing::Message() << start << " + " << count);
+      randomState = start;
+      for (std::uint64_t i = 0; i < count; ++i) randomNext();
+      EXPECT_EQ(jumpState(randomJump(count), start), randomState);
+      // A whole period further is the same state.
+      EXPECT_EQ(jumpState(randomJump(count + period), start), randomState);
+    }
+    // A period less one goes one draw back.
+    randomState = jumpState(randomJump(period - 1), start);
+    randomNext();
+    EXPECT_EQ(randomState, start);
+  }
+}
+
+TEST(DrawDivisor, QuotientOfEveryDrawIsExact) {
+  std::vector<int> divisors;
+  for (int divisor = 1; divisor <= 600; ++divisor) divisors.push_back(divisor);
+  for (const int divisor : {640, 1023, 1024, 1080, 1920, 2560, 4096, 7681, 16383, 16384, 16385,
+                            32767, 32768, 32769, 40000, 1 << 30, 2147483647}) {
+    divisors.push_back(divisor);
+  }
+  for (const int divisor : divisors) {
+    const DrawDivisor exact = drawDivisor(divisor);
+    for (std::uint32_t n = 0; n < 32768; ++n) {
+      const std::uint64_t product = static_cast<std::uint64_t>(n) * exact.multiplier;
+      // The product must fit in the 32-bit lanes that compute it.
+      ASSERT_LT(product, std::uint64_t{1} << 31) << divisor;
+      ASSERT_EQ(product >> exact.shift, n / static_cast<std::uint32_t>(divisor))
+          << n << " / " << divisor;
+    }
+  }
+}
+
+TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
+  struct Case {
+    int width, height;
+    std::int32_t limit;
+    const char* why;
+  };
+  const Case cases[] = {
+      {512, 512, 85 * 85, "radius 85: 85.0059 for one more is already beyond it"},
+      {640, 480, 80 * 80, "the height sets the radius"},
+      {6, 6, 1, "radius 1: the square root of 2 is beyond"},
+      {30000, 30000, 25000002,
+       "radius 5000: sqrt(25000002) is within half a float step of 5000, so it rounds to it"},
+      {300000, 300000, 2 * 8191 * 8191 + 32767 * 32767, "every offset that can be drawn"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(acceptedSquareLimit(c.width, c.height), c.limit);
+    const double radius = std::fmin(c.width / 6, c.height / 6);
+    auto accepted = [radius](double sum) { return static_cast<float>(std::sqrt(sum)) <= radius; };
+    EXPECT_TRUE(accepted(c.limit));
+    if (c.width < 300000) {
+      EXPECT_FALSE(accepted(c.limit + 1.0));
+    }
+  }
+}
+
+// Seeds the scene with the reference and with the fast seeding from the same state and expects
+// every body and the final random state to be the same bits.
+static void expectSameSeeding(int clumps, int points, int width, int height, std::uint32_t seed) {
+  setUpScene(clumps, points, width, height, 0);
+  randomSeed(seed);
+  seedSceneReference();
+  const std::vector<Body> reference = sceneBodies();
+  const std::uint32_t referenceState = randomState;
+  // Every field is overwritten: stale bits would show as a difference.
+  for (int c = 0; c < clumpCount; ++c) {
+    for (int p = 0; p < pointsPerClump; ++p) clumpPoints[c][p].position[1] = 12345.0f;
+  }
+  randomSeed(seed);
+  seedScene();
+  const long body = firstDifference(reference, sceneBodies());
+  EXPECT_EQ(body, -1) << "body " << body;
+  EXPECT_EQ(randomState, referenceState);
+}
+
+TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
+  struct Case {
+    int clumps, points, width, height;
+    std::uint32_t seed;
+    const char* why;
+  };
+  // The first states whose first attempt draws offsets (0, 0, 7) and (0, 0, 0), found by search,
+  // less the six draws of one clump: the first point lands on its clump's axis or on its clump.
+  const RandomJump oneClumpBack = randomJump((std::uint64_t{1} << 32) - 6);
+  const std::uint32_t onAxis = jumpState(oneClumpBack, 19910893u);
+  const std::uint32_t onClump = jumpState(oneClumpBack, 10443286u);
+  const Case cases[] = {
+      {8, 500, 512, 512, 1, "the default scene from seed 1"},
+      {3, 300, 1920, 1080, 77, "a wide window: 75 attempts a point"},
+      {2, 101, 640, 480, 5, "the height sets the radius"},
+      {1, 40, 512, 512, onAxis, "the first point on its clump's axis"},
+      {1, 40, 512, 512, onClump, "the first point on its clump"},
+      {1, 1, 512, 512, 0xffffffffu, "one point"},
+      {3, 0, 512, 512, 1, "clumps without points"},
+      {0, 50, 512, 512, 1, "no clumps"},
+      {4, 50, 6, 6, 9, "radius 1: nearly every attempt rejected"},
+      {4, 50, 13, 1000, 10, "radius 2, odd extents"},
+      {3, 50, 512, 4, 11, "an extent below 6 seeds as 512"},
+      {3, 50, 0, -7, 12, "no extent at all"},
+      {3, 50, 40000, 40000, 13, "extents beyond every draw"},
+      {2, 50, 32768, 50000, 16, "an extent of exactly 2^15"},
+      {2, 200, 30000, 30000, 14, "a radius where rounding accepts sums beyond its square"},
+      {2, 50, 300000, 300000, 15, "every first attempt accepted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    for (const std::int64_t target : runnableTargets()) {
+      SCOPED_TRACE(targetName(target));
+      forceTarget(target);
+      ASSERT_STREQ(seedSceneTarget(), targetName(target));
+      expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
+    }
+    releaseTarget();
+  }
+  // The two degenerate fixtures really are degenerate.
+  for (const std::uint32_t seed : {onAxis, onClump}) {
+    setUpScene(1, 40, 512, 512, seed);
+    EXPECT_EQ(clumpPoints[0][0].position[0], clumps[0].position[0]);
+    EXPECT_EQ(clumpPoints[0][0].position[1], clumps[0].position[1]);
+    EXPECT_EQ(clumpPoints[0][0].velocity[0], 0.0f);
+  }
+  EXPECT_EQ(clumpPoints[0][0].position[2], clumps[0].position[2]);
+}
+
+TEST(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {
+  setUpScene(4, 200, 800, 600, 3);
+  seedScene();
+  seedScene();
+  const std::vector<Body> fast = sceneBodies();
+  const std::uint32_t fastState = randomState;
+  randomSeed(3);
+  seedSceneReference();
+  seedSceneReference();
+  seedSceneReference();
+  EXPECT_EQ(firstDifference(fast, sceneBodies()), -1);
+  EXPECT_EQ(randomState, fastState);
+}
