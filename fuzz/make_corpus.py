@@ -37,6 +37,9 @@ SEEDS = [
     ("limits-of-32-bits", 512, 512, [str(INT_MAX), str(INT_MIN)]),
     ("one-past-the-top", 512, 512, [str(INT_MAX + 1)]),
     ("one-past-the-bottom", 512, 512, ["3", str(INT_MIN - 1)]),
+    # Digits after a magnitude of exactly 2^31, the most a reading can track exactly.
+    ("the-bottom-and-a-digit", 512, 512, [str(INT_MIN) + "0"]),
+    ("the-top-and-a-digit", 512, 512, ["7", str(INT_MAX) + "1"]),
     ("beyond-64-bits", 512, 512, ["99999999999999999999999", "5"]),
     ("far-below-the-bottom", 512, 512, ["5", "-99999999999999999999"]),
     ("huge-points", 512, 512, ["2000000000", "9"]),
