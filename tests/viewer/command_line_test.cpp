@@ -30,9 +30,19 @@ TEST(CommandLine, ArgumentTable) {
       {{"200", "0"}, CommandLineAction::run, 200, 0, "no clumps"},
       {{"  +7", "\t-0"}, CommandLineAction::run, 7, 0, "white space and signs"},
       {{"", "- 3"}, CommandLineAction::run, 500, 8, "empty, and a sign without digits"},
-      {{"2147483647", "-2147483648"}, CommandLineAction::run, 2147483647, -2147483648,
+      {{"2147483647", "-2147483648"},
+       CommandLineAction::run,
+       2147483647,
+       -2147483648,
        "the limits of 32 bits"},
       {{"2147483648"}, CommandLineAction::refuse, 500, 8, "one past the top"},
+      {{"7", "-2147483649"}, CommandLineAction::refuse, 7, 8, "one past the bottom"},
+      {{"-21474836480"}, CommandLineAction::refuse, 500, 8, "digits after a magnitude of 2^31"},
+      {{"000000000000000000000000012", "-0000000000003"},
+       CommandLineAction::run,
+       12,
+       -3,
+       "leading zeros are no overflow"},
       {{"5", "-99999999999999999999"}, CommandLineAction::refuse, 5, 8, "far below the bottom"},
   };
   for (const Case& c : cases) {
@@ -40,7 +50,8 @@ TEST(CommandLine, ArgumentTable) {
     pointsPerClump = 500;
     clumpCount = 8;
     std::vector<char*> argv{const_cast<char*>("prog")};
-    for (const std::string& argument : c.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : c.arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
     char refusal[256] = "";
     EXPECT_EQ(readCommandLine(static_cast<int>(argv.size()), argv.data(), refusal, sizeof refusal),
               c.action);

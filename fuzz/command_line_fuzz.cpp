@@ -1,0 +1,223 @@
+// Feeds arbitrary command lines through what start-up does with them: the program's own reading
+// of the arguments, then the allocation of a scene of the counts they give, then its seeding in a
+// window of any extent, as the keys 1 to 9 later seed in whatever size the window has.
+//
+// Input layout: the window width and height as two little-endian signed 32-bit integers (bytes
+// missing from a short input count as zero), then the arguments after the program name, each
+// ended by a NUL byte; a last argument without its NUL counts too. So "\0" is one empty argument
+// and nothing at all is no argument.
+//
+// Besides what the sanitizers see, every input is checked against a plain reading of the
+// arguments with strtoll, and every seeded scene against the bounds seeding promises.
+#include <cerrno>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "scene/body.h"
+#include "scene/random.h"
+#include "scene/seeding.h"
+#include "scene/storage.h"
+#include "viewer/command_line.h"
+
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "command_line_fuzz: %s\n", what);
+  std::abort();
+}
+
+void require(bool holds, const char* what) {
+  if (!holds) fail(what);
+}
+
+// The most this harness lets one input allocate and seed. The program itself takes any scene the
+// machine can hold; the fuzzer has to get through thousands of inputs a second.
+const std::size_t storageCap = std::size_t{4} << 20;
+const double attemptBudget = 1 << 19;
+
+struct Reading {
+  CountReading reading;
+  int value;
+};
+
+// What "%d" is meant to read, from the C library's own conversion.
+Reading referenceReading(const char* argument) {
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(argument, &end, 10);
+  if (end == argument) return {CountReading::absent, 0};
+  if (errno == ERANGE || value > INT32_MAX || value < INT32_MIN) {
+    return {CountReading::outOfRange, 0};
+  }
+  return {CountReading::read, static_cast<int>(value)};
+}
+
+// Magnitude draws m run from 0 to 32767; this counts those with m % modulus <= highest.
+double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
+  const std::int64_t draws = 32768;
+  const std::int64_t cycles = draws / modulus, rest = draws % modulus;
+  const std::int64_t perCycle = highest + 1 < modulus ? highest + 1 : modulus;
+  const std::int64_t inRest = highest + 1 < rest ? highest + 1 : rest;
+  return static_cast<double>(cycles * perCycle + inRest) / draws;
+}
+
+// An upper estimate of the attempts one point takes at these seeding extents: an attempt whose
+// three offsets each lie within radius / sqrt(3) is surely accepted, and the three are drawn
+// independently. Long narrow extents make this enormous (a radius of 1 against offsets of up to
+// 32767), which is why the harness has to look before it seeds.
+double attemptsPerPoint(int width, int height) {
+  const std::int64_t radius = (width / 6 < height / 6 ? width / 6 : height / 6);
+  std::int64_t side = static_cast<std::int64_t>(static_cast<double>(radius) / std::sqrt(3.0));
+  while (3 * (side + 1) * (side + 1) <= radius * radius) ++side;
+  while (side > 0 && 3 * side * side > radius * radius) --side;
+  // x and y offsets are quartered remainders, z the whole remainder.
+  const double share = shareOfDraws(width, 4 * side + 3) * shareOfDraws(height, 4 * side + 3) *
+                       shareOfDraws(width, side);
+  return 1.0 / share;
+}
+
+void releaseScene() {
+  clumpCount = 0;
+  require(allocateScene(), "a scene of no clumps was refused");
+  require(clumps == nullptr && clumpPoints == nullptr, "no clumps still hold storage");
+}
+
+void checkSeededScene(int width, int height) {
+  const double halfWidth = (width - 1) / 2, halfHeight = (height - 1) / 2;
+  const double radius = width / 6 < height / 6 ? width / 6 : height / 6;
+  for (int c = 0; c < clumpCount; ++c) {
+    const Body& clump = clumps[c];
+    for (int axis = 0; axis < 3; ++axis) {
+      require(clump.position[axis] == std::trunc(clump.position[axis]), "clump off whole units");
+      require(clump.velocity[axis] == 0.0f && clump.pull[axis] == 0.0f, "clump not at rest");
+    }
+    require(std::fabs(clump.position[0]) <= halfWidth && std::fabs(clump.position[2]) <= halfWidth,
+            "clump beyond the width");
+    require(std::fabs(clump.position[1]) <= halfHeight, "clump beyond the height");
+    require(clump.mass == 1000.0f, "clump mass");
+    for (int p = 0; p < pointsPerClump; ++p) {
+      const Body& point = clumpPoints[c][p];
+      for (int axis = 0; axis < 3; ++axis) {
+        require(std::isfinite(point.position[axis]) && std::isfinite(point.velocity[axis]),
+                "point not finite");
+        require(point.pull[axis] == 0.0f, "point pull");
+      }
+      // Seeding compares the distance rounded to float, so the planar one is rounded alike.
+      const double dx = static_cast<double>(point.position[0]) - clump.position[0];
+      const double dy = static_cast<double>(point.position[1]) - clump.position[1];
+      require(static_cast<float>(std::sqrt(dx * dx + dy * dy)) <= radius,
+              "point beyond the acceptance radius");
+      require(point.velocity[2] == 0.0f && point.mass == 1.0f, "point velocity z or mass");
+    }
+  }
+}
+
+std::int32_t readExtent(const std::uint8_t* data, std::size_t size, std::size_t at) {
+  std::uint32_t bits = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (at + i < size) bits |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
+  }
+  return static_cast<std::int32_t>(bits);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Every input starts from the state of a fresh process.
+  releaseScene();
+  clumpCount = 8;
+  pointsPerClump = 500;
+  windowWidth = 512;
+  windowHeight = 512;
+  randomSeed(1);
+
+  const int width = readExtent(data, size, 0);
+  const int height = readExtent(data, size, 4);
+  std::vector<std::string> arguments;
+  if (size > 8) {
+    std::string argument;
+    for (std::size_t i = 8; i < size; ++i) {
+      if (data[i] == 0) {
+        arguments.push_back(argument);
+        argument.clear();
+      } else {
+        argument += static_cast<char>(data[i]);
+      }
+    }
+    if (data[size - 1] != 0) arguments.push_back(argument);
+  }
+  std::vector<char*> argv{const_cast<char*>("vortelle")};
+  for (std::string& argument : arguments) argv.push_back(&argument[0]);
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+
+  for (int i = 1; i < argc; ++i) {
+    int value = -7;
+    const CountReading reading = readCount(argv[i], value);
+    const Reading expected = referenceReading(argv[i]);
+    require(reading == expected.reading, "readCount disagrees with strtoll on the kind");
+    require(value == (reading == CountReading::read ? expected.value : -7),
+            "readCount disagrees with strtoll on the value, or wrote without reading");
+  }
+
+  // What the command line must give, from the reference reading.
+  CommandLineAction action = CommandLineAction::run;
+  int points = 500, clumpsWanted = 8;
+  if (argc == 2 && std::strcmp(argv[1], "-h") == 0) {
+    action = CommandLineAction::usage;
+  } else if (argc == 2 || argc == 3) {
+    for (int i = 1; i < argc && action == CommandLineAction::run; ++i) {
+      const Reading reading = referenceReading(argv[i]);
+      if (reading.reading == CountReading::outOfRange) action = CommandLineAction::refuse;
+      if (reading.reading == CountReading::read) (i == 1 ? points : clumpsWanted) = reading.value;
+    }
+  }
+
+  std::vector<char> refusal(256, '\x7f');
+  const CommandLineAction got =
+      readCommandLine(argc, argv.data(), refusal.data(), static_cast<int>(refusal.size()));
+  require(got == action, "readCommandLine chose another action");
+  if (got == CommandLineAction::refuse) {
+    require(std::memchr(refusal.data(), '\0', refusal.size()) != nullptr, "refusal not ended");
+    require(std::strncmp(refusal.data(), "vortelle: the ", 14) == 0, "refusal text");
+    return 0;
+  }
+  if (got == CommandLineAction::usage) return 0;
+  require(pointsPerClump == points && clumpCount == clumpsWanted, "counts read wrongly");
+
+  const int seedWidth = seedingExtent(width);
+  const int seedHeight = seedingExtent(height);
+  const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
+  const double clumpTotal = clumpCount > 0 ? clumpCount : 0;
+  const double pointTotal = clumpTotal * (pointsPerClump > 0 ? pointsPerClump : 0);
+  const double attempts =
+      clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+  // Too costly a seeding is refused through the program's own refusal: the limit is set just
+  // below the scene's size.
+  std::size_t limit = storageCap;
+  if (attempts > attemptBudget && bytes > 0 && bytes - 1 < limit) limit = bytes - 1;
+  sceneStorageLimit = limit;
+
+  const int requested = clumpCount;
+  const bool held = allocateScene();
+  const bool fits = (bytes != 0 || requested <= 0 || pointsPerClump <= 0) && bytes <= limit;
+  require(held == fits, "allocateScene disagrees with the size and the limit");
+  if (!held) {
+    // The previous scene, none, stays.
+    require(clumpCount == 0 && clumps == nullptr && clumpPoints == nullptr, "refusal kept a count");
+    return 0;
+  }
+  require(clumpCount == requested, "allocation changed the clump count");
+  windowWidth = width;
+  windowHeight = height;
+  seedScene();
+  checkSeededScene(seedWidth, seedHeight);
+  releaseScene();
+  return 0;
+}
