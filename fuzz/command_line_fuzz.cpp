@@ -191,8 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (got == CommandLineAction::usage) return 0;
   require(pointsPerClump == points && clumpCount == clumpsWanted, "counts read wrongly");
 
-  const int seedWidth = seedingExtent(width);
-  const int seedHeight = seedingExtent(height);
+  int seedWidth, seedHeight;
+  seedingExtents(width, height, seedWidth, seedHeight);
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const double clumpTotal = clumpCount > 0 ? clumpCount : 0;
   const double pointTotal = clumpTotal * (pointsPerClump > 0 ? pointsPerClump : 0);

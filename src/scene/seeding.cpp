@@ -12,8 +12,13 @@ static const int zSpread = 50;
 static const int smallestExtent = 6;
 static const int fallbackExtent = 512;
 
-int seedingExtent(int windowExtent) {
-  return windowExtent < smallestExtent ? fallbackExtent : windowExtent;
+static const int largestAspect = 8;
+
+void seedingExtents(int windowWidth, int windowHeight, int& width, int& height) {
+  width = windowWidth < smallestExtent ? fallbackExtent : windowWidth;
+  height = windowHeight < smallestExtent ? fallbackExtent : windowHeight;
+  if (height < width / largestAspect) height = width / largestAspect;
+  if (width < height / largestAspect) width = height / largestAspect;
 }
 
 // Sign draw first, then magnitude. The sign applies to the finished magnitude, which is what
@@ -82,8 +87,8 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
 }
 
 void seedSceneReference() {
-  const int width = seedingExtent(windowWidth);
-  const int height = seedingExtent(windowHeight);
+  int width, height;
+  seedingExtents(windowWidth, windowHeight, width, height);
   seedClumps(width, height);
   for (int c = 0; c < clumpCount; ++c) {
     for (int j = 0; j < pointsPerClump; ++j) seedPoint(clumpPoints[c][j], clumps[c], width, height);

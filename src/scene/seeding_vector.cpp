@@ -108,8 +108,8 @@ HWY_EXPORT(SeedSceneTarget);
 }  // namespace vortelle
 
 void seedScene() {
-  const int width = seedingExtent(windowWidth);
-  const int height = seedingExtent(windowHeight);
+  int width, height;
+  seedingExtents(windowWidth, windowHeight, width, height);
   seedClumps(width, height);
   HWY_DYNAMIC_DISPATCH(vortelle::SeedPointsVector)(width, height);
 }

@@ -114,7 +114,7 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
       {3, 0, 512, 512, 1, "clumps without points"},
       {0, 50, 512, 512, 1, "no clumps"},
       {4, 50, 6, 6, 9, "radius 1: nearly every attempt rejected"},
-      {4, 50, 13, 1000, 10, "radius 2, odd extents"},
+      {4, 50, 13, 100, 10, "radius 2, odd extents"},
       {3, 50, 512, 4, 11, "an extent below 6 seeds as 512"},
       {3, 50, 0, -7, 12, "no extent at all"},
       {3, 50, 40000, 40000, 13, "extents beyond every draw"},
