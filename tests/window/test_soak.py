@@ -12,15 +12,17 @@ frames drawn). Buffers that are in flight at a sample make single samples scatte
 last 10 seconds: a leak lifts every sample, the least one too.
 
 Mesa allocates buffers the size of the window at every resize. With glibc's default the
-threshold above which it maps such buffers apart moves up with the largest one freed, after
-which windows of random sizes are carved out of the heap and fragment it: the heap creeps up by
-a few MiB a minute, flattening out, with nothing lost. The program runs with that threshold
-fixed (GLIBC_TUNABLES), so that what remains is the program's own use of memory. Under
+threshold above which it maps such buffers apart moves up with the largest one freed; from then
+on they are carved out of the heap, and how much of it stays resident depends on the order of
+sizes: up to a few MiB more or less from one minute to the next, with nothing lost. The program
+runs with that threshold fixed (GLIBC_TUNABLES), so that what is measured is the program's own
+use of memory, and the window takes its sizes from a fixed round (SIZES). Under
 AddressSanitizer, which holds freed memory back on purpose, the memory bound is not checked.
 
 VORTELLE_SOAK_SEED picks another stream, VORTELLE_SOAK_SECONDS another length (60 at least).
 """
 
+import itertools
 import os
 import random
 import sys
@@ -39,6 +41,11 @@ OTHER_KEYS = ["F", "W", "a", "z", "space", "Return", "Tab", "BackSpace", "Delete
 # The camera distance is kept where a fresh layout is always in view, so that the check after
 # a burst can tell a live program from one whose scene is merely out of sight.
 NEAREST, FARTHEST = -700, -2500
+# From 1 by 1 to the whole screen, thin both ways, taken in turn. Mesa's buffers follow the
+# window's size; with sizes that come round again the allocator settles within the first burst,
+# where sizes never seen before would make its heap creep on without anything being lost.
+SIZES = [(1, 1), (2, 3), (3, 3), (1, 700), (900, 1), (37, 61), (200, 150), (640, 480),
+         (SCREEN_WIDTH, 300), (300, SCREEN_HEIGHT), (SCREEN_WIDTH, SCREEN_HEIGHT)]
 FIXED_MMAP_THRESHOLD = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072"}
 
 
@@ -52,6 +59,9 @@ class Soak(WindowTest):
         super().setUp()
         self.random = random.Random(SEED)
         self.camera = -1500  # what the right drags have made of the camera distance
+        self.saved = (50, 50, 512, 512)  # the geometry that w goes back to
+        self.full_screen = False  # whether GLUT counts the window as full screen
+        self.sizes = itertools.cycle(SIZES)
         self.program, self.window = self.x.start_program(2000, 9, env=FIXED_MMAP_THRESHOLD)
 
     def visible_point(self):
@@ -91,30 +101,44 @@ class Soak(WindowTest):
 
     def key(self, name=None):
         name = name or self.random.choice(KNOWN_KEYS + OTHER_KEYS)
-        self.x.keys(name, at=self.visible_point())
+        at = self.visible_point()
+        before = self.x.geometry(self.window)
+        self.x.keys(name, at=at)
+        # For f and w the program moves the window itself, some time after the key. The next
+        # event must go where the window is then, so wait until it has got there.
+        if name == "f" and before[2] < SCREEN_WIDTH:
+            self.saved = before
+            if not self.full_screen:
+                # GLUT ignores a second full-screen request until w has ended the first, even
+                # if the window was resized in between.
+                self.full_screen = True
+                self.x.wait_geometry(self.window, lambda g: g[2:] == (SCREEN_WIDTH, SCREEN_HEIGHT))
+        elif name == "w":
+            self.full_screen = False
+            # Back at the saved place; the size is GLUT's to choose when it leaves full screen.
+            self.x.wait_geometry(self.window, lambda g: g[:2] == self.saved[:2])
+        if name in ("f", "w"):
+            # GLUT may follow the move with a resize of its own: wait for the window to rest.
+            recent = []
 
-    def resize(self, size=None):
-        width, height = size or self.random.choice(
-            [
-                (1, 1),
-                (2, 3),
-                (3, 3),
-                (1, self.random.randint(1, SCREEN_HEIGHT)),
-                (self.random.randint(1, SCREEN_WIDTH), 1),
-                (self.random.randint(1, SCREEN_WIDTH), self.random.randint(1, SCREEN_HEIGHT)),
-                (SCREEN_WIDTH, SCREEN_HEIGHT),
-            ]
-        )
-        self.x.xdotool("windowsize", self.window, width, height)
+            def resting(geometry):
+                recent[:] = (recent + [geometry])[-5:]
+                return len(recent) == 5 and len(set(recent)) == 1
+
+            self.x.wait_geometry(self.window, resting)
+
+    def resize(self):
+        self.x.xdotool("windowsize", self.window, *next(self.sizes))
 
     def first_burst(self):
         self.key("f")
-        self.resize((SCREEN_WIDTH, SCREEN_HEIGHT))
+        for _ in range(3 * len(SIZES)):
+            self.resize()
         self.left_drag()
         self.right_drag()
         for name in KNOWN_KEYS + OTHER_KEYS:
             self.key(name)
-        self.resize((1, 1))
+        self.x.xdotool("windowsize", self.window, 1, 1)
         for name in "0123456789":
             self.key(name)
         self.key("w")
@@ -132,7 +156,10 @@ class Soak(WindowTest):
         self.x.wait_geometry(self.window, (50, 50, 512, 512), timeout=5)
         self.x.keys("0", at=(300, 300))
         picture = self.x.wait_picture(
-            self.window, lambda p: p.count(GREEN), f"green after burst {burst}", timeout=5
+            self.window,
+            lambda p: p.count(GREEN),
+            f"green after burst {burst} (camera at {self.camera})",
+            timeout=5,
         )
         self.x.next_picture(self.window, picture, timeout=5)
 
