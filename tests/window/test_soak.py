@@ -6,10 +6,12 @@ hold its memory: resident size after the first 10 seconds may grow by less than 
 first burst goes through every kind of event once (full screen, 1 by 1, every key), so that
 whatever the libraries keep at their largest is in place before the first sample.
 
-Memory is sampled after every burst, always in the same state (512 by 512, fresh layout, a few
-frames drawn). Buffers that are in flight at a sample make single samples scatter by about
-2 MiB, so the least sample of the 10 seconds after settling is compared with the least of the
-last 10 seconds: a leak lifts every sample, the least one too.
+Memory is sampled after every burst, always in the same state (256 by 256, fresh layout, a few
+frames drawn). Mesa frees the window's buffers some frames after it is done with them, so a
+sample holds one or two more or fewer of them: samples scatter by whole buffers, 260 KiB each
+at that size (they would be 1 MiB each at 512 by 512, as large as the bound). The least sample
+of the 10 seconds after settling is compared with the least of the last 10 seconds: a leak
+lifts every sample, the least one too.
 
 Mesa allocates buffers the size of the window at every resize. With glibc's default the
 threshold above which it maps such buffers apart moves up with the largest one freed; from then
@@ -46,6 +48,7 @@ NEAREST, FARTHEST = -700, -2500
 # where sizes never seen before would make its heap creep on without anything being lost.
 SIZES = [(1, 1), (2, 3), (3, 3), (1, 700), (900, 1), (37, 61), (200, 150), (640, 480),
          (SCREEN_WIDTH, 300), (300, SCREEN_HEIGHT), (SCREEN_WIDTH, SCREEN_HEIGHT)]
+PROBE_SIZE = (256, 256)
 FIXED_MMAP_THRESHOLD = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072"}
 
 
@@ -150,11 +153,11 @@ class Soak(WindowTest):
 
     def check_alive_and_drawing(self, burst):
         self.assertTrue(self.program.alive(), f"ended in burst {burst}: {self.program.stderr()}")
-        # Back to a window of a useful size with a fresh layout; then the picture must move.
-        self.x.xdotool("windowsize", self.window, 512, 512)
+        # Back to a window large enough to show a fresh layout; then the picture must move.
+        self.x.xdotool("windowsize", self.window, *PROBE_SIZE)
         self.x.xdotool("windowmove", self.window, 50, 50)
-        self.x.wait_geometry(self.window, (50, 50, 512, 512), timeout=5)
-        self.x.keys("0", at=(300, 300))
+        self.x.wait_geometry(self.window, (50, 50, *PROBE_SIZE), timeout=5)
+        self.x.keys("0", at=(100, 100))
         picture = self.x.wait_picture(
             self.window,
             lambda p: p.count(GREEN),
@@ -188,7 +191,7 @@ class Soak(WindowTest):
         )
         if not sanitized(self.binary):
             self.assertLess(min(final) - min(settled), 1024, "resident memory grew by 1 MiB")
-        self.assertQuits(self.program, (300, 300))
+        self.assertQuits(self.program, (100, 100))
 
 
 if __name__ == "__main__":
