@@ -73,6 +73,20 @@ class WindowMode(WindowTest):
         self.wait_full_screen(window)
         self.assertEqual(self.wait_full_screen(window), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
 
+    @unittest.expectedFailure
+    def test_f_after_the_window_was_resized_from_full_screen(self):
+        # freeglut keeps counting the window as full screen after it was resized by other means,
+        # so it ignores the next full-screen request; only w ends that. Known, and left to
+        # freeglut; this fails loudly once that changes.
+        program, window = self.x.start_program(300, 2)
+        self.x.keys("f", at=INSIDE)
+        self.wait_full_screen(window)
+        self.x.xdotool("windowsize", window, 300, 300)
+        self.x.xdotool("windowmove", window, 100, 100)
+        self.x.wait_geometry(window, (100, 100, 300, 300))
+        self.x.keys("f", at=(200, 200))
+        self.wait_full_screen(window)
+
 
 if __name__ == "__main__":
     main()
