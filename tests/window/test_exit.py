@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Every way the program ends: Esc, the window manager's close, no display, counts too large."""
+
+import os
+import subprocess
+import time
+
+from xsession import BLACK, WindowTest, main, wait_until
+
+INSIDE = (300, 300)
+RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run")
+LARGEST = 2**31 - 1
+BODY_BYTES = 40  # ten 32-bit floats
+
+
+def memory_bytes():
+    with open("/proc/meminfo") as info:
+        for line in info:
+            if line.startswith("MemTotal:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError("no MemTotal in /proc/meminfo")
+
+
+def unused_display():
+    """A display number with no server behind it."""
+    for number in range(64000, 65000):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
+            f"/tmp/.X{number}-lock"
+        ):
+            return f":{number}"
+    raise AssertionError("every display number from 64000 on is taken")
+
+
+def run_without_display(command, display):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+    if display is not None:
+        env["DISPLAY"] = display
+    started = time.monotonic()
+    done = subprocess.run(
+        command, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30
+    )
+    return done, time.monotonic() - started
+
+
+class Exit(WindowTest):
+    def test_esc_ends_with_status_0_at_once(self):
+        # Busy drawing many points, or with nothing to draw at all.
+        for args, drawn in (([], True), ([2000, 9], True), ([0], False), ([200, 0], False)):
+            with self.subTest(args=args):
+                program, window = self.x.start_program(*args)
+                if drawn:
+                    self.x.wait_frames(window)
+                self.assertQuits(program, INSIDE)
+
+    def test_esc_from_full_screen(self):
+        program, window = self.x.start_program()
+        self.x.keys("f", at=INSIDE)
+        self.x.wait_geometry(window, lambda g: g[2] > 512)
+        self.assertQuits(program, INSIDE)
+
+    def test_window_manager_close_ends_cleanly(self):
+        program, window = self.x.start_program()
+        self.x.green_picture(window)
+        self.x.close_window(window)
+        started = time.monotonic()
+        self.assertEqual(program.wait(5), 0)
+        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertEqual(program.stderr(), "")
+        self.assertEqual(program.stdout(), "")
+        self.x.wait_no_window()
+
+    def test_no_display_is_said_in_one_line(self):
+        for display in (None, unused_display()):
+            with self.subTest(display=display):
+                done, took = run_without_display([self.binary, "200", "3"], display)
+                self.assertNotEqual(done.returncode, 0)
+                self.assertLess(took, 5)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertIn(f"failed to open display '{display or ''}'", lines[0])
+                self.assertEqual(done.stdout, "")
+
+    def test_run_script_says_there_is_no_display_before_building(self):
+        cache = os.path.join(os.path.dirname(RUN_SCRIPT), "..", "build", "CMakeCache.txt")
+        before = os.stat(cache).st_mtime_ns if os.path.exists(cache) else None
+        done, took = run_without_display([RUN_SCRIPT, "200", "3"], None)
+        self.assertNotEqual(done.returncode, 0)
+        lines = done.stderr.splitlines()
+        self.assertEqual(len(lines), 1, done.stderr)
+        self.assertRegex(lines[0], r"^vortelle: no X display")
+        self.assertEqual(done.stdout, "")
+        # It must not have touched the build tree: the answer comes before any configuring.
+        after = os.stat(cache).st_mtime_ns if os.path.exists(cache) else None
+        self.assertEqual(before, after)
+        self.assertLess(took, 5)
+
+    def test_counts_too_large_are_refused_at_start(self):
+        # 9 swarms of the largest count need far more than this machine has; the largest count
+        # of clumps has a size that does not even fit in 64 bits.
+        clumps_for_memory = 9
+        self.assertGreater(clumps_for_memory * LARGEST * BODY_BYTES, 4 * memory_bytes())
+        refused = (
+            "vortelle: cannot obtain storage for {} clumps of {} points each; try smaller counts"
+        )
+        out_of_range = (
+            'vortelle: the {} "{}" is outside the range of a 32-bit integer '
+            "(-2147483648 to 2147483647)"
+        )
+        cases = [
+            ([LARGEST, 9], refused.format(9, LARGEST)),
+            ([1000, LARGEST], refused.format(LARGEST, 1000)),
+            ([LARGEST, LARGEST], refused.format(LARGEST, LARGEST)),
+            ([LARGEST], refused.format(8, LARGEST)),
+            ([99999999999, 9], out_of_range.format("point count", 99999999999)),
+            ([100, -99999999999], out_of_range.format("clump count", -99999999999)),
+        ]
+        for args, line in cases:
+            with self.subTest(args=args):
+                program = self.x.launch(*args)
+                self.assertNotEqual(program.wait(5), 0)
+                self.assertEqual(program.stderr(), line + "\n")
+                self.assertEqual(program.stdout(), "")
+                self.x.wait_no_window()
+
+    def test_count_too_large_from_a_key_keeps_the_scene(self):
+        program, window = self.x.start_program(LARGEST, 0)
+        self.x.keys("9", at=INSIDE)
+        line = (
+            f"vortelle: cannot obtain storage for 9 clumps of {LARGEST} points each; "
+            "keeping the current scene\n"
+        )
+        wait_until(lambda: program.stderr() == line, 3, "the refusal")
+        self.assertTrue(program.alive())
+        self.assertEqual(self.x.picture(window).colours(), {BLACK})
+        self.assertQuits(program, INSIDE, stderr=line)
+
+
+if __name__ == "__main__":
+    main()

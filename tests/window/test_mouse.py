@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Dragging with the mouse turns the scene and moves it nearer, and only while a button is held.
+
+One clump with nobody to pull it stays where it was laid out, so its swarm stays in one place
+on the screen; what the drags do to that place is what the tests look at.
+"""
+
+from xsession import WindowTest, main
+
+LEFT, RIGHT = 1, 3
+WINDOW_X = WINDOW_Y = 50
+
+
+def screen(x, y):
+    """The screen position of a point given in the window's own pixels."""
+    return (WINDOW_X + x, WINDOW_Y + y)
+
+
+def dot(a, b):
+    return a[0] * b[0] + a[1] * b[1]
+
+
+class Mouse(WindowTest):
+    def start_one_swarm(self):
+        """Starts one swarm well away from the window's centre; returns its centre there."""
+        self.program, self.window = self.x.start_program(300, 1)
+        for _ in range(30):
+            picture = self.x.green_picture(self.window)
+            centre = picture.centre()
+            if dot(centre, centre) >= 25**2:
+                return centre
+            # Too near the middle to see it move: lay the scene out afresh.
+            self.x.keys("0", at=screen(256, 256))
+            self.x.next_picture(self.window, picture)
+        self.fail("no layout put the swarm away from the window's centre")
+
+    def wait_centre(self, test, what):
+        return self.x.wait_picture(
+            self.window, lambda p: p.count() and test(p.centre()), f"the swarm {what}"
+        )
+
+    def test_left_drag_turns_and_stops_at_release(self):
+        start = self.start_one_swarm()
+        # Half a turn about both axes is half a turn in the picture's own plane: every point
+        # is drawn mirrored through the window's centre.
+        turned = lambda c: dot(c, start) < -0.5 * dot(start, start)
+        unturned = lambda c: dot(c, start) > 0.5 * dot(start, start)
+        self.x.move_pointer(*screen(100, 100))
+        self.x.xdotool("mousedown", LEFT)
+        self.x.move_pointer(*screen(280, 280))
+        self.wait_centre(turned, "mirrored by a half turn")
+        # Back to where the button went down: the turn is undone, the drag follows the pointer.
+        self.x.move_pointer(*screen(100, 100))
+        self.wait_centre(unturned, "back after the drag returned")
+        self.x.move_pointer(*screen(280, 280))
+        self.wait_centre(turned, "mirrored again")
+        self.x.xdotool("mouseup", LEFT)
+        # With the button up the pointer no longer turns anything.
+        self.x.move_pointer(*screen(100, 100))
+        self.x.move_pointer(*screen(120, 90))
+        after = self.x.wait_frames(self.window)
+        self.assertTrue(turned(after.centre()), f"moved with no button held: {after.centre()}")
+        # A second drag starts from the current turn instead of jumping to the pointer.
+        self.x.drag(LEFT, screen(120, 90), screen(120 + 180, 90 + 180))
+        self.wait_centre(unturned, "back after a second half turn")
+        self.assertQuits(self.program, screen(256, 256))
+
+    def test_right_drag_brings_nearer_and_stops_at_release(self):
+        self.start_one_swarm()
+        far = self.x.wait_frames(self.window).reach()
+        # Dragging down 600 pixels takes the camera from 1500 units to 900: the swarm's place
+        # and size on the screen grow by 1500 / 900 or more.
+        nearer = lambda p: p.count() and p.reach() > 1.35 * far
+        back = lambda p: p.count() and p.reach() < 1.15 * far
+        self.x.move_pointer(*screen(256, 20))
+        self.x.xdotool("mousedown", RIGHT)
+        self.x.move_pointer(*screen(256, 620))
+        self.x.wait_picture(self.window, nearer, "the swarm to come nearer")
+        self.x.move_pointer(*screen(256, 20))
+        self.x.wait_picture(self.window, back, "the swarm to go back")
+        self.x.move_pointer(*screen(256, 620))
+        self.x.wait_picture(self.window, nearer, "the swarm to come nearer again")
+        self.x.xdotool("mouseup", RIGHT)
+        # Released: moving the pointer up again moves nothing.
+        self.x.move_pointer(*screen(256, 20))
+        released = self.x.wait_frames(self.window)
+        self.assertTrue(nearer(released), f"moved with no button held: {released.reach()}/{far}")
+        # The drag mode ended with the release: a left drag of 360 pixels now makes a whole
+        # turn, which leaves the picture as it was, where 360 units nearer would not.
+        self.x.drag(LEFT, screen(256, 20), screen(256, 380))
+        turned = self.x.wait_frames(self.window)
+        self.assertAlmostEqual(turned.reach() / released.reach(), 1.0, delta=0.15)
+        self.assertQuits(self.program, screen(256, 256))
+
+
+if __name__ == "__main__":
+    main()
