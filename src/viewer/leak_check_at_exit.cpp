@@ -1,16 +1,18 @@
-// Linked into the program only in the sanitizer build, with glutInit wrapped. At exit freeglut's
-// handler closes the display and Mesa unloads its GL driver, leaving behind blocks that the
-// driver never frees, all before LeakSanitizer's own check at the very end; those blocks are then
-// reported from no known module and cannot be told apart from the program's. An exit handler
-// registered after glutInit's runs before it, so the check sees the GL state as it is during the
-// run, still held, and what it reports was lost by the program.
+// Linked into the program only in the sanitizer build. Whichever way the program ends, Esc or the
+// window manager's close message, freeglut closes the display and Mesa unloads its GL driver
+// before LeakSanitizer's own check at the very end; the blocks that the driver keeps until then
+// are reported from no known module and cannot be told apart from the program's. The program's
+// own XCloseDisplay, which the linker exports and so serves freeglut too, runs the check first,
+// while the GL state is still held: what it reports was lost by the program.
+#include <dlfcn.h>
 #include <sanitizer/lsan_interface.h>
 
-#include <cstdlib>
+struct _XDisplay;
 
-extern "C" void __real_glutInit(int* argc, char** argv);
-
-extern "C" void __wrap_glutInit(int* argc, char** argv) {
-  __real_glutInit(argc, argv);
-  std::atexit([] { __lsan_do_leak_check(); });
+extern "C" int XCloseDisplay(_XDisplay* display) {
+  using CloseDisplay = int (*)(_XDisplay*);
+  static const CloseDisplay closeDisplay =
+      reinterpret_cast<CloseDisplay>(dlsym(RTLD_NEXT, "XCloseDisplay"));
+  __lsan_do_leak_check();
+  return closeDisplay(display);
 }
