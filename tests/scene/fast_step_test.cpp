@@ -49,6 +49,7 @@ TEST(FastStep, DispatchReachesTheOneLaneFallback) {
   // against a plain loop of one lane.
   const std::vector<std::int64_t> targets = runnableTargets();
   ASSERT_GE(targets.size(), 2u);
+  EXPECT_STREQ(targetName(targets.back()), "SCALAR");
   forceTarget(targets.back());
   EXPECT_STREQ(stepPointsTarget(), targetName(targets.back()));
   releaseTarget();

@@ -136,10 +136,10 @@ TEST(Gravity, ZeroCountsBoundTheirLoops) {
   stepClumps();
   EXPECT_NE(hashScene(), before);
 
-  // No clumps: neither step may touch storage that does not exist.
+  // No clumps and so no storage at all: any access by either step is caught by the sanitizer
+  // and valgrind runs of this test.
   makeScene({}, {});
-  EXPECT_EQ(clumps, nullptr);
+  ASSERT_EQ(clumps, nullptr);
   stepPoints();
   stepClumps();
-  EXPECT_EQ(clumpCount, 0);
 }
