@@ -3,24 +3,35 @@
 #include <cmath>
 
 #include "scene/body.h"
+#include "scene/gravity_vector.h"
 
 void pairUpdate(Body& a, const Body& b) {
+  // 1. The differences, in float.
   const float dx = a.position[0] - b.position[0];
   const float dy = a.position[1] - b.position[1];
   const float dz = a.position[2] - b.position[2];
+  // 2. Their squares summed in double: x and y first, then z.
   const double s =
       static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
+  // 3. The distance.
   const double r = std::sqrt(s);
-  // Within the cut-off, and for a distance that is not a number, there is no pull at all.
+  // 4. The coefficient, rounded to float. Within the cut-off, and for a distance that is not a
+  // number, there is no pull at all.
   float k = 0.0f;
   if (r > minPullDistance) k = static_cast<float>(pullNumerator(b) / (r * r));
+  // 5. The pull, in float.
   a.pull[0] = k * dx;
   a.pull[1] = k * dy;
   a.pull[2] = k * dz;
+  // 6. The velocity, then 7. the position with the new velocity.
   for (int axis = 0; axis < 3; ++axis) {
     a.velocity[axis] = a.velocity[axis] + a.pull[axis];
     a.position[axis] = a.position[axis] + a.velocity[axis];
   }
+}
+
+void stepPoints() {
+  stepPointsVector();
 }
 
 void stepPointsReference() {
@@ -38,4 +49,8 @@ void stepClumps() {
       if (j != i) pairUpdate(clumps[i], clumps[j]);
     }
   }
+}
+
+const char* stepPointsTarget() {
+  return stepPointsVectorTarget();
 }

@@ -1,7 +1,9 @@
-// The fast stepPoints: pairUpdate applied to many points at once, compiled once per instruction
-// set and dispatched at run time to the widest one the machine has.
+// The kernel of stepPoints: pairUpdate applied to many points at once, compiled once per
+// instruction set and dispatched at run time to the widest one the machine has.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/gravity_vector.cpp"
+#include "scene/gravity_vector.h"
+
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "scene/body.h"
@@ -24,7 +26,8 @@ struct PointBlock {
   HWY_ALIGN float coefficient[blockPoints];
 };
 
-// The ten fields of a Body as one array of floats.
+// The ten fields of a Body as one array of floats: position 0 to 2, velocity 3 to 5, pull 6 to 8,
+// mass 9.
 HWY_INLINE float* fields(Body& body) {
   return reinterpret_cast<float*>(&body);
 }
@@ -33,13 +36,16 @@ HWY_INLINE const float* fields(const Body& body) {
 }
 
 #if HWY_TARGET != HWY_SCALAR
-// Four points at a time the first nine fields of a Body are turned around with a 4 by 4 transpose
-// of each group of four fields: far cheaper than moving them one float at a time.
+// Four points at a time, fields 0 to 7 of a Body are moved as two groups of four, each turned
+// around with a 4 by 4 transpose: far cheaper than moving them one float at a time. A third
+// group would reach past the pull into the mass, which the step leaves alone, so pull z goes
+// point by point.
 using Quad = hn::FixedTag<float, 4>;
+using QuadVec = hn::Vec<Quad>;
+constexpr int quadPoints = 4;
 
 // Rows r0 to r3 become the columns c0 to c3: ci holds field i of the four rows.
-HWY_INLINE void transpose(hn::Vec<Quad>& c0, hn::Vec<Quad>& c1, hn::Vec<Quad>& c2,
-                          hn::Vec<Quad>& c3) {
+HWY_INLINE void transpose(QuadVec& c0, QuadVec& c1, QuadVec& c2, QuadVec& c3) {
   const Quad d;
   const auto low01 = hn::InterleaveLower(d, c0, c1);
   const auto low23 = hn::InterleaveLower(d, c2, c3);
@@ -50,7 +56,28 @@ HWY_INLINE void transpose(hn::Vec<Quad>& c0, hn::Vec<Quad>& c1, hn::Vec<Quad>& c
   c2 = hn::ConcatLowerLower(d, high23, high01);
   c3 = hn::ConcatUpperUpper(d, high23, high01);
 }
-constexpr int quadPoints = 4;
+
+// Fields first to first + 3 of four consecutive points: fi holds field first + i of each.
+HWY_INLINE void loadFields(const Body* points, int first, QuadVec& f0, QuadVec& f1, QuadVec& f2,
+                           QuadVec& f3) {
+  const Quad d;
+  f0 = hn::LoadU(d, fields(points[0]) + first);
+  f1 = hn::LoadU(d, fields(points[1]) + first);
+  f2 = hn::LoadU(d, fields(points[2]) + first);
+  f3 = hn::LoadU(d, fields(points[3]) + first);
+  transpose(f0, f1, f2, f3);
+}
+
+// The converse of loadFields: fi becomes field first + i of each of the four points.
+HWY_INLINE void storeFields(QuadVec f0, QuadVec f1, QuadVec f2, QuadVec f3, int first,
+                            Body* points) {
+  const Quad d;
+  transpose(f0, f1, f2, f3);
+  hn::StoreU(f0, d, fields(points[0]) + first);
+  hn::StoreU(f1, d, fields(points[1]) + first);
+  hn::StoreU(f2, d, fields(points[2]) + first);
+  hn::StoreU(f3, d, fields(points[3]) + first);
+}
 #endif
 
 // Position and velocity of points [0, count) into the block; lanes up to end are zero and are
@@ -60,22 +87,16 @@ static void loadBlock(const Body* points, int count, int end, PointBlock& block)
 #if HWY_TARGET != HWY_SCALAR
   const Quad d;
   for (; i + quadPoints <= count; i += quadPoints) {
-    auto p0 = hn::LoadU(d, fields(points[i]));
-    auto p1 = hn::LoadU(d, fields(points[i + 1]));
-    auto p2 = hn::LoadU(d, fields(points[i + 2]));
-    auto p3 = hn::LoadU(d, fields(points[i + 3]));
-    auto v0 = hn::LoadU(d, fields(points[i]) + 4);
-    auto v1 = hn::LoadU(d, fields(points[i + 1]) + 4);
-    auto v2 = hn::LoadU(d, fields(points[i + 2]) + 4);
-    auto v3 = hn::LoadU(d, fields(points[i + 3]) + 4);
-    transpose(p0, p1, p2, p3);
-    transpose(v0, v1, v2, v3);
-    hn::Store(p0, d, block.position[0] + i);
-    hn::Store(p1, d, block.position[1] + i);
-    hn::Store(p2, d, block.position[2] + i);
-    hn::Store(p3, d, block.velocity[0] + i);
-    hn::Store(v0, d, block.velocity[1] + i);
-    hn::Store(v1, d, block.velocity[2] + i);
+    QuadVec positionX, positionY, positionZ, velocityX, velocityY, velocityZ, pullX, pullY;
+    loadFields(points + i, 0, positionX, positionY, positionZ, velocityX);
+    // The pull comes along in the second group but is not read: the step overwrites it.
+    loadFields(points + i, 4, velocityY, velocityZ, pullX, pullY);
+    hn::Store(positionX, d, block.position[0] + i);
+    hn::Store(positionY, d, block.position[1] + i);
+    hn::Store(positionZ, d, block.position[2] + i);
+    hn::Store(velocityX, d, block.velocity[0] + i);
+    hn::Store(velocityY, d, block.velocity[1] + i);
+    hn::Store(velocityZ, d, block.velocity[2] + i);
   }
 #endif
   for (; i < end; ++i) {
@@ -92,24 +113,11 @@ static void storeBlock(const PointBlock& block, int count, Body* points) {
 #if HWY_TARGET != HWY_SCALAR
   const Quad d;
   for (; i + quadPoints <= count; i += quadPoints) {
-    auto p0 = hn::Load(d, block.position[0] + i);
-    auto p1 = hn::Load(d, block.position[1] + i);
-    auto p2 = hn::Load(d, block.position[2] + i);
-    auto p3 = hn::Load(d, block.velocity[0] + i);
-    auto v0 = hn::Load(d, block.velocity[1] + i);
-    auto v1 = hn::Load(d, block.velocity[2] + i);
-    auto v2 = hn::Load(d, block.pull[0] + i);
-    auto v3 = hn::Load(d, block.pull[1] + i);
-    transpose(p0, p1, p2, p3);
-    transpose(v0, v1, v2, v3);
-    hn::StoreU(p0, d, fields(points[i]));
-    hn::StoreU(p1, d, fields(points[i + 1]));
-    hn::StoreU(p2, d, fields(points[i + 2]));
-    hn::StoreU(p3, d, fields(points[i + 3]));
-    hn::StoreU(v0, d, fields(points[i]) + 4);
-    hn::StoreU(v1, d, fields(points[i + 1]) + 4);
-    hn::StoreU(v2, d, fields(points[i + 2]) + 4);
-    hn::StoreU(v3, d, fields(points[i + 3]) + 4);
+    storeFields(hn::Load(d, block.position[0] + i), hn::Load(d, block.position[1] + i),
+                hn::Load(d, block.position[2] + i), hn::Load(d, block.velocity[0] + i), 0,
+                points + i);
+    storeFields(hn::Load(d, block.velocity[1] + i), hn::Load(d, block.velocity[2] + i),
+                hn::Load(d, block.pull[0] + i), hn::Load(d, block.pull[1] + i), 4, points + i);
     for (int j = 0; j < quadPoints; ++j) points[i + j].pull[2] = block.pull[2][i + j];
   }
 #endif
@@ -229,11 +237,11 @@ HWY_EXPORT(StepPointsVector);
 HWY_EXPORT(StepPointsTarget);
 }  // namespace vortelle
 
-void stepPoints() {
+void stepPointsVector() {
   HWY_DYNAMIC_DISPATCH(vortelle::StepPointsVector)();
 }
 
-const char* stepPointsTarget() {
+const char* stepPointsVectorTarget() {
   return HWY_DYNAMIC_DISPATCH(vortelle::StepPointsTarget)();
 }
 #endif

@@ -9,7 +9,7 @@ void randomSeed(std::uint32_t seed) {
 RandomJump randomJump(std::uint64_t draws) {
   // Powers of one affine step commute, so the binary powers of the step are composed in any order.
   RandomJump total = {1u, 0u};
-  RandomJump power = {214013u, 2531011u};
+  RandomJump power = randomStep;
   for (; draws != 0; draws >>= 1) {
     if ((draws & 1u) != 0)
       total = {power.multiplier * total.multiplier, jumpState(power, total.increment)};

@@ -8,12 +8,6 @@ extern std::uint32_t randomState;
 
 void randomSeed(std::uint32_t seed);
 
-// 0 to 32767.
-inline int randomNext() {
-  randomState = randomState * 214013u + 2531011u;
-  return static_cast<int>((randomState >> 16) & 32767u);
-}
-
 // The generator a number of draws ahead: after that many draws from any state s, the state is
 // multiplier * s + increment (mod 2^32). The period is 2^32, so 2^32 - n steps go n back.
 struct RandomJump {
@@ -24,4 +18,16 @@ RandomJump randomJump(std::uint64_t draws);
 
 inline std::uint32_t jumpState(const RandomJump& jump, std::uint32_t state) {
   return jump.multiplier * state + jump.increment;
+}
+
+// One draw: the step every jump is composed of.
+constexpr RandomJump randomStep = {214013u, 2531011u};
+
+// The largest result; results are bits 16 to 30 of the state.
+constexpr int randomMax = 32767;
+
+// 0 to randomMax.
+inline int randomNext() {
+  randomState = jumpState(randomStep, randomState);
+  return static_cast<int>((randomState >> 16) & static_cast<std::uint32_t>(randomMax));
 }

@@ -5,18 +5,27 @@
 
 #include "scene/body.h"
 #include "scene/random.h"
+#include "scene/seeding_vector.h"
 
 static const float clumpMass = 1000.0f;
 static const double orbitSpeed = 1.6;
 static const int zSpread = 50;
-static const int smallestExtent = 6;
+// The acceptance radius is this fraction of the smaller extent.
+static const int radiusDivisor = 6;
+// The smallest extent whose acceptance radius is not 0.
+static const int smallestExtent = radiusDivisor;
 static const int fallbackExtent = 512;
 
 static const int largestAspect = 8;
 
-void seedingExtents(int windowWidth, int windowHeight, int& width, int& height) {
-  width = windowWidth < smallestExtent ? fallbackExtent : windowWidth;
-  height = windowHeight < smallestExtent ? fallbackExtent : windowHeight;
+int acceptanceRadius(int width, int height) {
+  const int across = width / radiusDivisor, down = height / radiusDivisor;
+  return across < down ? across : down;
+}
+
+void seedingExtents(int pixelsWide, int pixelsHigh, int& width, int& height) {
+  width = pixelsWide < smallestExtent ? fallbackExtent : pixelsWide;
+  height = pixelsHigh < smallestExtent ? fallbackExtent : pixelsHigh;
   if (height < width / largestAspect) height = width / largestAspect;
   if (width < height / largestAspect) width = height / largestAspect;
 }
@@ -44,7 +53,7 @@ void seedClumps(int width, int height) {
 }
 
 int seedPoint(Body& point, const Body& clump, int width, int height) {
-  const double radius = static_cast<double>(width / 6 < height / 6 ? width / 6 : height / 6);
+  const double radius = acceptanceRadius(width, height);
   int attempts = 0;
   float d;
   do {
@@ -86,23 +95,38 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
   return attempts;
 }
 
-void seedSceneReference() {
-  int width, height;
+// Both seedings open alike: the extents in force for the window, then every clump.
+static void seedExtentsAndClumps(int& width, int& height) {
   seedingExtents(windowWidth, windowHeight, width, height);
   seedClumps(width, height);
+}
+
+void seedScene() {
+  int width, height;
+  seedExtentsAndClumps(width, height);
+  seedPointsVector(width, height);
+}
+
+void seedSceneReference() {
+  int width, height;
+  seedExtentsAndClumps(width, height);
   for (int c = 0; c < clumpCount; ++c) {
     for (int j = 0; j < pointsPerClump; ++j) seedPoint(clumpPoints[c][j], clumps[c], width, height);
   }
 }
 
+const char* seedSceneTarget() {
+  return seedPointsVectorTarget();
+}
+
 std::int32_t acceptedSquareLimit(int width, int height) {
-  const double radius = static_cast<double>(width / 6 < height / 6 ? width / 6 : height / 6);
+  const double radius = acceptanceRadius(width, height);
   // The distance exactly as seedPoint rounds it, from a sum of whole-number squares.
   auto accepted = [radius](std::int64_t sum) {
     return static_cast<float>(std::sqrt(static_cast<double>(sum))) <= radius;
   };
-  const std::int64_t quarter = 32767 / 4;
-  const std::int64_t largestSum = 2 * quarter * quarter + std::int64_t{32767} * 32767;
+  const std::int64_t quarter = randomMax / 4;
+  const std::int64_t largestSum = 2 * quarter * quarter + std::int64_t{randomMax} * randomMax;
   if (accepted(largestSum)) return static_cast<std::int32_t>(largestSum);
   // Below the largest sum the radius is a whole number under 34786, so its square is accepted
   // exactly and the rounding lets at most a few more through.
@@ -113,7 +137,7 @@ std::int32_t acceptedSquareLimit(int width, int height) {
 
 DrawDivisor drawDivisor(int divisor) {
   // Every draw is below 2^15, so a divisor beyond it leaves a quotient of 0.
-  if (divisor > 32768) return {0u, 0};
+  if (divisor > randomMax + 1) return {0u, 0};
   // With l = ceil(log2(divisor)) and shift = 15 + l, multiplier = ceil(2^shift / divisor) is at
   // most 2^16, so n * multiplier stays below 2^31 and the quotient is exact for every n < 2^15.
   int log = 0;

@@ -16,12 +16,17 @@ void seedSceneReference();
 void seedClumps(int width, int height);
 int seedPoint(Body& point, const Body& clump, int width, int height);
 
-// The extents seeding really uses for a window size. Below 6 the acceptance radius would be 0,
-// so such an extent falls back to the start-up extent of 512. A point is drawn again until it
-// lies within a sixth of the smaller extent while its offsets spread over the larger one, so the
-// attempts grow with the square of width over height: neither extent is taken smaller than an
-// eighth of the other, which keeps a point below about 2,000 attempts in any window.
-void seedingExtents(int windowWidth, int windowHeight, int& width, int& height);
+// A point is drawn again until it lies within this distance of its clump: a sixth of the smaller
+// extent, in whole units.
+int acceptanceRadius(int width, int height);
+
+// The extents seeding really uses for a window pixelsWide by pixelsHigh. Below 6 the acceptance
+// radius would be 0, so such an extent falls back to the start-up extent of 512. A point is drawn
+// again until it lies within a sixth of the smaller extent while its offsets spread over the
+// larger one, so the attempts grow with the square of width over height: neither extent is taken
+// smaller than an eighth of the other, which keeps a point below about 2,000 attempts in any
+// window.
+void seedingExtents(int pixelsWide, int pixelsHigh, int& width, int& height);
 
 // The largest sum of squared offsets qx * qx + qy * qy + qz * qz that seedPoint accepts for these
 // extents: it rounds the distance before comparing, so a few sums beyond the squared radius pass.

@@ -1,8 +1,10 @@
-// The fast seedScene: the same draws and the same layout as seedSceneReference, with the
-// rejected attempts of every point skipped many at a time, compiled once per instruction set and
-// dispatched at run time to the widest one the machine has.
+// The kernel of seedScene's point pass: the same draws and the same layout as
+// seedSceneReference, with the rejected attempts of every point skipped many at a time, compiled
+// once per instruction set and dispatched at run time to the widest one the machine has.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/seeding_vector.cpp"
+#include "scene/seeding_vector.h"
+
 #include <cstdint>
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -18,6 +20,20 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 constexpr int maxLanes = HWY_MAX_BYTES / 4;
 
+// An attempt of seedPoint draws a sign and then a magnitude for x, y and z in turn. These count
+// draws from the start of an attempt: after the second, fourth and sixth the state holds the
+// magnitude of x, y and z.
+constexpr int drawsPerAttempt = 6;
+constexpr int attemptStart = 0;
+constexpr int xMagnitudeDraw = 2;
+constexpr int yMagnitudeDraw = 4;
+constexpr int zMagnitudeDraw = 6;
+
+// seedPoint takes a quarter of the x and y magnitudes and the whole of z. The magnitudes are never
+// negative, so the division is a shift.
+constexpr int quarterShift = 2;
+constexpr int wholeShift = 0;
+
 // Per lane j, the jump from the state before a run of attempts to the state of one draw of the
 // j-th attempt of the run.
 struct DrawJumps {
@@ -27,24 +43,26 @@ struct DrawJumps {
 
 static void fillJumps(DrawJumps& jumps, int lanes, int drawInAttempt) {
   for (int j = 0; j < lanes; ++j) {
-    const RandomJump jump = randomJump(static_cast<std::uint64_t>(6 * j + drawInAttempt));
+    const RandomJump jump =
+        randomJump(static_cast<std::uint64_t>(drawsPerAttempt * j + drawInAttempt));
     jumps.multiplier[j] = jump.multiplier;
     jumps.increment[j] = jump.increment;
   }
 }
 
 // The magnitude of the draw that jumps leads to, from the state before the run, reduced modulo
-// extent and divided by the given power of two: the offset of signedDraw without its sign.
+// extent and shifted right by shift: the offset of signedDraw without its sign.
 template <class D>
 HWY_INLINE hn::Vec<D> offsetMagnitude(D du, hn::Vec<D> state, const DrawJumps& jumps,
-                                      const DrawDivisor& divisor, hn::Vec<D> extent, int quarter) {
+                                      const DrawDivisor& divisor, hn::Vec<D> extent, int shift) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
-  const auto m = hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, 32767u));
+  const auto m =
+      hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, static_cast<std::uint32_t>(randomMax)));
   const auto quotient =
       hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
   const auto remainder = hn::Sub(m, hn::Mul(quotient, extent));
-  return hn::ShiftRightSame(remainder, quarter);
+  return hn::ShiftRightSame(remainder, shift);
 }
 
 // Each attempt of seedPoint takes six draws, and the random state is one long chain through all
@@ -58,11 +76,11 @@ void SeedPointsVector(int width, int height) {
   const hn::RebindToSigned<decltype(du)> di;
   const int lanes = static_cast<int>(hn::Lanes(du));
   DrawJumps xJumps, yJumps, zJumps, attemptStarts;
-  fillJumps(xJumps, lanes, 2);
-  fillJumps(yJumps, lanes, 4);
-  fillJumps(zJumps, lanes, 6);
-  fillJumps(attemptStarts, lanes, 0);
-  const RandomJump run = randomJump(static_cast<std::uint64_t>(6 * lanes));
+  fillJumps(xJumps, lanes, xMagnitudeDraw);
+  fillJumps(yJumps, lanes, yMagnitudeDraw);
+  fillJumps(zJumps, lanes, zMagnitudeDraw);
+  fillJumps(attemptStarts, lanes, attemptStart);
+  const RandomJump run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
   const DrawDivisor byWidth = drawDivisor(width);
   const DrawDivisor byHeight = drawDivisor(height);
   const auto widthV = hn::Set(du, static_cast<std::uint32_t>(width));
@@ -75,9 +93,9 @@ void SeedPointsVector(int width, int height) {
       std::uint32_t state = randomState;
       for (;;) {
         const auto stateV = hn::Set(du, state);
-        const auto qx = offsetMagnitude(du, stateV, xJumps, byWidth, widthV, 2);
-        const auto qy = offsetMagnitude(du, stateV, yJumps, byHeight, heightV, 2);
-        const auto qz = offsetMagnitude(du, stateV, zJumps, byWidth, widthV, 0);
+        const auto qx = offsetMagnitude(du, stateV, xJumps, byWidth, widthV, quarterShift);
+        const auto qy = offsetMagnitude(du, stateV, yJumps, byHeight, heightV, quarterShift);
+        const auto qz = offsetMagnitude(du, stateV, zJumps, byWidth, widthV, wholeShift);
         const auto sum = hn::Add(hn::Add(hn::Mul(qx, qx), hn::Mul(qy, qy)), hn::Mul(qz, qz));
         const auto accepted = hn::Lt(hn::BitCast(di, sum), pastLimit);
         const intptr_t first = hn::FindFirstTrue(di, accepted);
@@ -93,7 +111,7 @@ void SeedPointsVector(int width, int height) {
   }
 }
 
-const char* SeedSceneTarget() {
+const char* SeedPointsTarget() {
   return hwy::TargetName(HWY_TARGET);
 }
 
@@ -104,17 +122,14 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace vortelle {
 HWY_EXPORT(SeedPointsVector);
-HWY_EXPORT(SeedSceneTarget);
+HWY_EXPORT(SeedPointsTarget);
 }  // namespace vortelle
 
-void seedScene() {
-  int width, height;
-  seedingExtents(windowWidth, windowHeight, width, height);
-  seedClumps(width, height);
+void seedPointsVector(int width, int height) {
   HWY_DYNAMIC_DISPATCH(vortelle::SeedPointsVector)(width, height);
 }
 
-const char* seedSceneTarget() {
-  return HWY_DYNAMIC_DISPATCH(vortelle::SeedSceneTarget)();
+const char* seedPointsVectorTarget() {
+  return HWY_DYNAMIC_DISPATCH(vortelle::SeedPointsTarget)();
 }
 #endif
