@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Every way the program ends: Esc, the window manager's close, no display, counts too large."""
+"""Every way the program ends: Esc, the window manager's close, no display, no memory."""
 
 import os
 import subprocess
@@ -94,25 +94,16 @@ class Exit(WindowTest):
         self.assertEqual(before, after)
         self.assertLess(took, 5)
 
-    def test_counts_too_large_are_refused_at_start(self):
-        # 9 swarms of the largest count need far more than this machine has; the largest count
-        # of clumps has a size that does not even fit in 64 bits.
-        clumps_for_memory = 9
-        self.assertGreater(clumps_for_memory * LARGEST * BODY_BYTES, 4 * memory_bytes())
+    def test_counts_beyond_this_machine_are_refused_at_start(self):
+        # The unit tier refuses counts under a fixed limit, and checks the messages and the
+        # counts outside 32 bits; only the real program measures the machine's own memory.
+        self.assertGreater(8 * LARGEST * BODY_BYTES, 4 * memory_bytes())
         refused = (
             "vortelle: cannot obtain storage for {} clumps of {} points each; try smaller counts"
         )
-        out_of_range = (
-            'vortelle: the {} "{}" is outside the range of a 32-bit integer '
-            "(-2147483648 to 2147483647)"
-        )
         cases = [
             ([LARGEST, 9], refused.format(9, LARGEST)),
-            ([1000, LARGEST], refused.format(LARGEST, 1000)),
-            ([LARGEST, LARGEST], refused.format(LARGEST, LARGEST)),
-            ([LARGEST], refused.format(8, LARGEST)),
-            ([99999999999, 9], out_of_range.format("point count", 99999999999)),
-            ([100, -99999999999], out_of_range.format("clump count", -99999999999)),
+            ([LARGEST], refused.format(8, LARGEST)),  # the start count of clumps
         ]
         for args, line in cases:
             with self.subTest(args=args):

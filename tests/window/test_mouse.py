@@ -46,7 +46,7 @@ class Mouse(WindowTest):
         turned = lambda c: dot(c, start) < -0.5 * dot(start, start)
         unturned = lambda c: dot(c, start) > 0.5 * dot(start, start)
         self.x.move_pointer(*screen(100, 100))
-        self.x.xdotool("mousedown", LEFT)
+        self.x.press(LEFT)
         self.x.move_pointer(*screen(280, 280))
         self.wait_centre(turned, "mirrored by a half turn")
         # Back to where the button went down: the turn is undone, the drag follows the pointer.
@@ -54,7 +54,7 @@ class Mouse(WindowTest):
         self.wait_centre(unturned, "back after the drag returned")
         self.x.move_pointer(*screen(280, 280))
         self.wait_centre(turned, "mirrored again")
-        self.x.xdotool("mouseup", LEFT)
+        self.x.release(LEFT)
         # With the button up the pointer no longer turns anything.
         self.x.move_pointer(*screen(100, 100))
         self.x.move_pointer(*screen(120, 90))
@@ -73,14 +73,14 @@ class Mouse(WindowTest):
         nearer = lambda p: p.count() and p.reach() > 1.35 * far
         back = lambda p: p.count() and p.reach() < 1.15 * far
         self.x.move_pointer(*screen(256, 20))
-        self.x.xdotool("mousedown", RIGHT)
+        self.x.press(RIGHT)
         self.x.move_pointer(*screen(256, 620))
         self.x.wait_picture(self.window, nearer, "the swarm to come nearer")
         self.x.move_pointer(*screen(256, 20))
         self.x.wait_picture(self.window, back, "the swarm to go back")
         self.x.move_pointer(*screen(256, 620))
         self.x.wait_picture(self.window, nearer, "the swarm to come nearer again")
-        self.x.xdotool("mouseup", RIGHT)
+        self.x.release(RIGHT)
         # Released: moving the pointer up again moves nothing.
         self.x.move_pointer(*screen(256, 20))
         released = self.x.wait_frames(self.window)

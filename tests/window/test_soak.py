@@ -19,7 +19,8 @@ on they are carved out of the heap, and how much of it stays resident depends on
 sizes: up to a few MiB more or less from one minute to the next, with nothing lost. The program
 runs with that threshold fixed (GLIBC_TUNABLES), so that what is measured is the program's own
 use of memory, and the window takes its sizes from a fixed round (SIZES). Under
-AddressSanitizer, which holds freed memory back on purpose, the memory bound is not checked.
+AddressSanitizer, which holds freed memory back on purpose, the memory bound is not checked: the
+build says so through VORTELLE_SANITIZED=1.
 
 VORTELLE_SOAK_SEED picks another stream, VORTELLE_SOAK_SECONDS another length (60 at least).
 """
@@ -36,7 +37,7 @@ LEFT, RIGHT = 1, 3
 SEED = int(os.environ.get("VORTELLE_SOAK_SEED", "20240611"))
 SECONDS = max(60, int(os.environ.get("VORTELLE_SOAK_SECONDS", "60")))
 SETTLE_SECONDS = 10
-MOST_BURSTS = 400
+MOST_BURSTS = 2000  # only a bound for the loop: the minute ends it first
 KNOWN_KEYS = list("0123456789") + ["f", "w"]
 OTHER_KEYS = ["F", "W", "a", "z", "space", "Return", "Tab", "BackSpace", "Delete", "Up", "F1",
               "shift+0", "ctrl+f", "KP_5"]
@@ -50,11 +51,6 @@ SIZES = [(1, 1), (2, 3), (3, 3), (1, 700), (900, 1), (37, 61), (200, 150), (640,
          (SCREEN_WIDTH, 300), (300, SCREEN_HEIGHT), (SCREEN_WIDTH, SCREEN_HEIGHT)]
 PROBE_SIZE = (256, 256)
 FIXED_MMAP_THRESHOLD = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072"}
-
-
-def sanitized(binary):
-    with open(binary, "rb") as f:
-        return b"__asan_init" in f.read()
 
 
 class Soak(WindowTest):
@@ -81,7 +77,7 @@ class Soak(WindowTest):
 
     def move(self):
         x, y = self.random.randrange(SCREEN_WIDTH // 2), self.random.randrange(SCREEN_HEIGHT // 2)
-        self.x.xdotool("windowmove", self.window, x, y)
+        self.x.move(self.window, x, y)
         self.x.wait_geometry(self.window, lambda g: g[:2] == (x, y))
 
     def anywhere(self):
@@ -131,7 +127,7 @@ class Soak(WindowTest):
             self.x.wait_geometry(self.window, resting)
 
     def resize(self):
-        self.x.xdotool("windowsize", self.window, *next(self.sizes))
+        self.x.resize(self.window, *next(self.sizes))
 
     def first_burst(self):
         self.key("f")
@@ -141,7 +137,7 @@ class Soak(WindowTest):
         self.right_drag()
         for name in KNOWN_KEYS + OTHER_KEYS:
             self.key(name)
-        self.x.xdotool("windowsize", self.window, 1, 1)
+        self.x.resize(self.window, 1, 1)
         for name in "0123456789":
             self.key(name)
         self.key("w")
@@ -154,8 +150,8 @@ class Soak(WindowTest):
     def check_alive_and_drawing(self, burst):
         self.assertTrue(self.program.alive(), f"ended in burst {burst}: {self.program.stderr()}")
         # Back to a window large enough to show a fresh layout; then the picture must move.
-        self.x.xdotool("windowsize", self.window, *PROBE_SIZE)
-        self.x.xdotool("windowmove", self.window, 50, 50)
+        self.x.resize(self.window, *PROBE_SIZE)
+        self.x.move(self.window, 50, 50)
         self.x.wait_geometry(self.window, (50, 50, *PROBE_SIZE), timeout=5)
         self.x.keys("0", at=(100, 100))
         picture = self.x.wait_picture(
@@ -189,7 +185,7 @@ class Soak(WindowTest):
             f"over all {min(every)} to {max(every)}",
             file=sys.stderr,
         )
-        if not sanitized(self.binary):
+        if os.environ.get("VORTELLE_SANITIZED") != "1":
             self.assertLess(min(final) - min(settled), 1024, "resident memory grew by 1 MiB")
         self.assertQuits(self.program, (100, 100))
 

@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""What the user sees once the program starts: the window, its picture, the usage text."""
+"""What the user sees once the program starts: the window and its picture.
+
+What the command line means, usage text included, is the unit tier's (command_line_test,
+startup_test).
+"""
 
 import time
 
@@ -29,22 +33,6 @@ class Startup(WindowTest):
         self.assertEqual(screen.colours(), {BLACK, GREEN})
         self.assertEqual(screen.count(GREEN), screen.crop(50, 50, 512, 512).count(GREEN))
         self.assertQuits(program, INSIDE)
-
-    def test_usage_names_the_program_as_started(self):
-        for argv0 in (self.binary, "prog", "./some where/vortelle"):
-            with self.subTest(argv0=argv0):
-                program = self.x.launch("-h", argv0=argv0)
-                self.assertEqual(program.wait(5), 0)
-                self.assertEqual(program.stderr(), f"{argv0} [points] [clumps]\n")
-                self.assertEqual(program.stdout(), "")
-
-    def test_usage_only_for_exactly_minus_h(self):
-        # Neither of these is the help option; both start the program with its window.
-        for args in (["-H"], ["-h", "3"]):
-            with self.subTest(args=args):
-                program, window = self.x.start_program(*args)
-                self.assertQuits(program, INSIDE)
-                self.assertEqual(self.x.windows(), [])
 
     def test_no_clumps_leaves_the_window_empty_until_a_digit(self):
         program, window = self.x.start_program(200, 0)

@@ -10,13 +10,13 @@ class TinyWindow(WindowTest):
     def shrink_then_use_every_scene_key(self, width, height):
         """Shrinks the window, presses 0 to 9 in it, grows it again: the scene must be drawn."""
         program, window = self.x.start_program(300, 3)
-        self.x.xdotool("windowsize", window, width, height)
+        self.x.resize(window, width, height)
         self.x.wait_geometry(window, (50, 50, width, height))
         # The pointer on the window's top left pixel: focus follows it, even into a 1 by 1 window.
         for key in "0123456789":
             self.x.keys(key, at=(50, 50))
         self.assertTrue(program.alive(), program.stderr())
-        self.x.xdotool("windowsize", window, 512, 512)
+        self.x.resize(window, 512, 512)
         self.x.wait_geometry(window, (50, 50, 512, 512))
         # The keys were handled in order before the resize. Seeding in the tiny window laid out
         # a scene that a large one shows again.
@@ -24,7 +24,7 @@ class TinyWindow(WindowTest):
         self.assertEqual(picture.colours(), {BLACK, GREEN})
         self.x.next_picture(window, picture)
         # Small again, and Esc still ends it at once.
-        self.x.xdotool("windowsize", window, width, height)
+        self.x.resize(window, width, height)
         self.x.wait_geometry(window, (50, 50, width, height))
         self.assertQuits(program, (50, 50))
 
@@ -44,7 +44,7 @@ class TinyWindow(WindowTest):
         # X has no windows without height: the server answers BadValue and the window keeps its
         # size. The program must carry on as before.
         program, window = self.x.start_program(300, 3)
-        self.assertEqual(self.x.configure_window(window, 512, 0), X_BAD_VALUE)
+        self.assertEqual(self.x.configure(window, check=False, width=512, height=0), X_BAD_VALUE)
         self.assertEqual(self.x.geometry(window), (50, 50, 512, 512))
         self.x.next_picture(window, self.x.green_picture(window))
         self.assertQuits(program, (300, 300))

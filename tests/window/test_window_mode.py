@@ -32,8 +32,8 @@ class WindowMode(WindowTest):
 
     def test_f_saves_where_the_window_was_moved(self):
         program, window = self.x.start_program(300, 2)
-        self.x.xdotool("windowmove", window, 200, 120)
-        self.x.xdotool("windowsize", window, 400, 300)
+        self.x.move(window, 200, 120)
+        self.x.resize(window, 400, 300)
         self.x.wait_geometry(window, (200, 120, 400, 300))
         self.x.keys("f", at=INSIDE)
         self.wait_full_screen(window)
@@ -43,8 +43,8 @@ class WindowMode(WindowTest):
 
     def test_w_before_any_f_goes_to_the_start_place_and_size(self):
         program, window = self.x.start_program(300, 2)
-        self.x.xdotool("windowmove", window, 300, 200)
-        self.x.xdotool("windowsize", window, 700, 400)
+        self.x.move(window, 300, 200)
+        self.x.resize(window, 700, 400)
         self.x.wait_geometry(window, (300, 200, 700, 400))
         self.x.keys("w", at=(400, 300))
         self.x.wait_geometry(window, START)
@@ -52,7 +52,7 @@ class WindowMode(WindowTest):
 
     def test_f_on_a_window_as_wide_as_the_screen_does_nothing(self):
         program, window = self.x.start_program(300, 2)
-        self.x.xdotool("windowsize", window, SCREEN_WIDTH, 300)
+        self.x.resize(window, SCREEN_WIDTH, 300)
         self.x.wait_geometry(window, (50, 50, SCREEN_WIDTH, 300))
         self.x.keys("f", at=INSIDE)
         self.x.wait_frames(window)
@@ -81,8 +81,8 @@ class WindowMode(WindowTest):
         program, window = self.x.start_program(300, 2)
         self.x.keys("f", at=INSIDE)
         self.wait_full_screen(window)
-        self.x.xdotool("windowsize", window, 300, 300)
-        self.x.xdotool("windowmove", window, 100, 100)
+        self.x.resize(window, 300, 300)
+        self.x.move(window, 100, 100)
         self.x.wait_geometry(window, (100, 100, 300, 300))
         self.x.keys("f", at=(200, 200))
         self.wait_full_screen(window)

@@ -1,33 +1,40 @@
 """A private X server for one test, the program under test in it, and ways to look at its window.
 
-Every test starts its own Xvfb, so tests can run side by side. Input goes through XTEST (xdotool
-without --window), as a user's would; with no window manager the keyboard focus follows the
-pointer, so keys are sent with the pointer inside the window. Pictures are read with xwd and
-parsed here.
+Every test starts its own Xvfb, so tests can run side by side. Input goes through XTEST, as a
+user's would; with no window manager the keyboard focus follows the pointer, so keys are sent
+with the pointer inside the window. What a window manager would do (move, resize, unmap, close)
+is asked of the server directly. Pictures are screenshots of the screen, cut to the window.
+
+Runs on Debian's python3-xlib and python3-pil, which live in the system interpreter.
 """
 
-import array
 import atexit
 import ctypes
 import os
-import re
 import select
 import signal
-import socket
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
+from PIL import ImageGrab
+from Xlib import X, XK, error
+from Xlib.display import Display
+from Xlib.ext import xtest
+from Xlib.protocol import event
+
 SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
-BLACK = 0x000000
-GREEN = 0x009632  # the colour the points are drawn in, (0, 150, 50)
+BLACK = (0, 0, 0)
+GREEN = (0, 150, 50)  # the colour the points are drawn in
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
+_CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+_ICONIC_STATE = 3  # WM_STATE's value for a window that its window manager has iconified
+_MODIFIERS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
 
 
 def _die_with_parent(signum):
@@ -44,7 +51,7 @@ _end_on_sigterm()
 
 
 class XSessionError(AssertionError):
-    """Something the test depends on (the server, a tool) did not work: the test fails."""
+    """Something the test depends on (the server, a request) did not work: the test fails."""
 
 
 def binary_from_command_line():
@@ -74,42 +81,44 @@ def wait_until(condition, timeout, what, interval=0.02):
 
 
 class Picture:
-    """An RGB picture as one 0xRRGGBB integer per pixel, row by row."""
+    """An RGB picture (a Pillow image); colours are (r, g, b) tuples."""
 
-    def __init__(self, width, height, pixels):
-        self.width = width
-        self.height = height
-        self.pixels = pixels
+    def __init__(self, image):
+        self.image = image
+        self.width, self.height = image.size
 
     def __eq__(self, other):
         if not isinstance(other, Picture):
             return NotImplemented
-        return (self.width, self.height, self.pixels) == (other.width, other.height, other.pixels)
+        return self.image.size == other.image.size and self.image.tobytes() == other.image.tobytes()
+
+    def _counts(self):
+        return {rgb: n for n, rgb in self.image.getcolors(max(self.width * self.height, 1)) or []}
 
     def colours(self):
-        return set(self.pixels)
+        return set(self._counts())
 
     def count(self, colour=GREEN):
-        return self.pixels.count(colour)
+        return self._counts().get(colour, 0)
 
     def crop(self, x, y, width, height):
+        """The part inside the rectangle; clipped to the picture, never padded."""
         x0, y0 = max(x, 0), max(y, 0)
-        x1, y1 = min(x + width, self.width), min(y + height, self.height)
-        rows = array.array("I")
-        for row in range(y0, y1):
-            rows.extend(self.pixels[row * self.width + x0 : row * self.width + x1])
-        return Picture(max(x1 - x0, 0), max(y1 - y0, 0), rows)
+        x1, y1 = max(min(x + width, self.width), x0), max(min(y + height, self.height), y0)
+        return Picture(self.image.crop((x0, y0, x1, y1)))
 
     def spots(self, colour=GREEN):
         """The (x, y) of every pixel of the colour."""
-        width, pixels = self.width, self.pixels
-        found, at = [], -1
-        while True:
-            try:
-                at = pixels.index(colour, at + 1)
-            except ValueError:
-                return found
-            found.append((at % width, at // width))
+        # bytes.find runs at C speed; a match that starts inside a pixel is skipped.
+        data, wanted, width = self.image.tobytes(), bytes(colour), self.width
+        found, at = [], data.find(wanted)
+        while at >= 0:
+            if at % 3:
+                at = data.find(wanted, at + 1)
+                continue
+            found.append((at // 3 % width, at // 3 // width))
+            at = data.find(wanted, at + 3)
+        return found
 
     # Medians, not means: a few points thrown far out draw long lines that would pull a mean.
 
@@ -140,52 +149,15 @@ def _median(values):
     return values[len(values) // 2]
 
 
-def parse_xwd(data):
-    """Reads the picture out of an xwd dump of a TrueColor window or of the screen."""
-    if len(data) < 100:
-        raise XSessionError(f"xwd gave {len(data)} bytes, too few for a header")
-    fields = struct.unpack(">25I", data[:100])
-    header_size, version = fields[0], fields[1]
-    width, height = fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    colour_count = fields[19]
-    # A window's dump has 4 bytes per pixel, the screen's 3 (in lines as long as the window's);
-    # either way least significant first.
-    step = bits_per_pixel // 8
-    if (
-        version != 7
-        or byte_order != 0
-        or step not in (3, 4)
-        or masks != (0xFF0000, 0x00FF00, 0x0000FF)
-    ):
-        raise XSessionError(f"unexpected xwd format: {fields}")
-    start = header_size + 12 * colour_count
-    raw = data[start : start + bytes_per_line * height]
-    if len(raw) < bytes_per_line * height:
-        raise XSessionError("xwd picture is cut short")
-    pixels = array.array("I")
-    if pixels.itemsize != 4 or sys.byteorder != "little":
-        raise XSessionError("reading pictures needs a little-endian 32-bit array type")
-    for row in range(height):
-        line = raw[row * bytes_per_line : row * bytes_per_line + step * width]
-        words = bytearray(4 * width)  # the fourth byte stays 0, whatever the server padded with
-        for byte in range(3):
-            words[byte::4] = line[byte::step]
-        pixels.frombytes(bytes(words))
-    return Picture(width, height, pixels)
-
-
 class Program:
     """The program under test, started on a display, its output kept in files."""
 
-    def __init__(self, binary, args, env, argv0=None):
+    def __init__(self, binary, args, env):
         self.args = list(args)
         self._out = tempfile.TemporaryFile()
         self._err = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
-            [argv0 or binary, *self.args],
-            executable=binary,
+            [binary, *self.args],
             env=env,
             stdin=subprocess.DEVNULL,
             stdout=self._out,
@@ -229,14 +201,26 @@ class Program:
                     return int(line.split()[1])
         raise XSessionError(f"no VmRSS for process {self.pid}")
 
+    def cpu_seconds(self):
+        """User and system time the process has used so far, in seconds (clock-tick steps)."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            # The command name in parentheses may hold spaces; the counts come after it.
+            fields = stat.read().rpartition(")")[2].split()
+        return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
+
 
 class XSession:
-    """An Xvfb server of its own, 1280 by 1024 at 24 bits, removed when the session ends."""
+    """An Xvfb server of its own, 1280 by 1024 at 24 bits, removed when the session ends.
+
+    Windows are python-xlib Window objects on self.conn; positions are on the screen (the root
+    window) unless said otherwise.
+    """
 
     def __init__(self, binary=None):
         self.binary = binary
         self.server = None
         self.number = None
+        self.conn = None
         self.programs = []
         self._server_log = tempfile.TemporaryFile()
 
@@ -286,6 +270,10 @@ class XSession:
         finally:
             os.close(reader)
         self.number = int(text)
+        self.conn = Display(self.display)
+        if not self.conn.has_extension("XTEST"):
+            raise XSessionError("the X server has no XTEST extension" + self._log())
+        self.root = self.conn.screen().root
         return self
 
     def _log(self):
@@ -296,6 +284,9 @@ class XSession:
     def stop(self):
         for program in self.programs:
             program.stop()
+        if self.conn is not None:
+            self.conn.close()
+            self.conn = None
         if self.server is not None and self.server.poll() is None:
             self.server.terminate()
             try:
@@ -321,59 +312,92 @@ class XSession:
         env.update(extra)
         return env
 
-    # Tools and input ----------------------------------------------------------------------
+    # Input, through XTEST -----------------------------------------------------------------
 
-    def tool(self, *command, check=True):
-        """Runs an X client on this display; returns its standard output."""
-        done = subprocess.run(
-            command, env=self.env(), capture_output=True, text=True, timeout=10
-        )
-        if check and done.returncode != 0:
-            raise XSessionError(f"{' '.join(command)} failed ({done.returncode}): {done.stderr}")
-        return done.stdout
-
-    def xdotool(self, *args):
-        # Sent through XTEST; xdotool's warning about a PointerRoot focus is expected here.
-        return self.tool("xdotool", *[str(a) for a in args])
+    def _fake(self, event_type, detail=0, x=0, y=0):
+        xtest.fake_input(self.conn, event_type, detail=detail, x=x, y=y)
+        # Handled by the server before the next request of any client, the program's too.
+        self.conn.sync()
 
     def move_pointer(self, x, y):
-        self.xdotool("mousemove", x, y)
+        self._fake(X.MotionNotify, x=x, y=y)
 
-    def keys(self, *names, at=None):
-        """Presses keys with the pointer at the screen position at (inside the window)."""
+    def press(self, button, at=None):
+        """Presses a pointer button (1 left, 3 right), first moving the pointer to at."""
         if at is not None:
             self.move_pointer(*at)
-        self.xdotool("key", *names)
+        self._fake(X.ButtonPress, button)
+
+    def release(self, button, at=None):
+        if at is not None:
+            self.move_pointer(*at)
+        self._fake(X.ButtonRelease, button)
 
     def drag(self, button, start, *path):
         """Presses button at start, moves through path, releases at the end of the path."""
-        self.move_pointer(*start)
-        self.xdotool("mousedown", button)
+        self.press(button, at=start)
         for point in path:
             self.move_pointer(*point)
-        self.xdotool("mouseup", button)
+        self.release(button)
 
-    # The program --------------------------------------------------------------------------
+    def _keycodes(self, name):
+        """The keycodes to hold down, in order, for a name such as "f", "F", "KP_5" or "ctrl+f"."""
+        *modifiers, key = name.split("+")
+        held = [_MODIFIERS[m] for m in modifiers]
+        keysym = XK.string_to_keysym(key)
+        found = keysym != X.NoSymbol and list(self.conn.keysym_to_keycodes(keysym))
+        if not found:
+            raise XSessionError(f"no key gives {key!r}")
+        keycode, level = min(found, key=lambda pair: pair[1])
+        # The second level of a key is its shifted one: "F" is shift and the f key.
+        if level % 2 and "Shift_L" not in held:
+            held.append("Shift_L")
+        return [self.conn.keysym_to_keycode(XK.string_to_keysym(m)) for m in held] + [keycode]
 
-    def launch(self, *args, argv0=None, binary=None, env=None):
+    def keys(self, *names, at=None):
+        """Presses and releases keys in turn, with the pointer at the screen position at."""
+        if at is not None:
+            self.move_pointer(*at)
+        for name in names:
+            codes = self._keycodes(name)
+            for code in codes:
+                self._fake(X.KeyPress, code)
+            for code in reversed(codes):
+                self._fake(X.KeyRelease, code)
+
+    # The program and its windows ------------------------------------------------------------
+
+    def launch(self, *args, binary=None, env=None):
         environment = self.env(**(env or {}))
-        program = Program(binary or self.binary, [str(a) for a in args], environment, argv0)
+        program = Program(binary or self.binary, [str(a) for a in args], environment)
         self.programs.append(program)
         return program
 
     def windows(self, name="vortelle", visible=False):
-        """Ids of the windows titled exactly name."""
-        command = ["xdotool", "search"] + (["--onlyvisible"] if visible else [])
-        command += ["--name", f"^{re.escape(name)}$"]
-        out = self.tool(*command, check=False)
-        return [int(line) for line in out.split()]
+        """The windows titled exactly name, at any depth."""
+        found, unseen = [], [self.root]
+        while unseen:
+            try:
+                children = unseen.pop().query_tree().children
+            except error.BadWindow:  # gone since its parent was read
+                continue
+            for window in children:
+                try:
+                    titled = window.get_wm_name() == name
+                    shown = not visible or window.get_attributes().map_state == X.IsViewable
+                except error.BadWindow:
+                    continue
+                if titled and shown:
+                    found.append(window)
+                unseen.append(window)
+        return found
 
     def wait_no_window(self, name="vortelle", timeout=2):
         """Waits until no window of that title is left on the server."""
         wait_until(lambda: not self.windows(name), timeout, f"no window titled {name!r}")
 
     def find_window(self, program, name="vortelle", timeout=5):
-        """Waits until the program's window is on the screen and returns its id."""
+        """Waits until the program's window is on the screen and returns it."""
 
         def mapped():
             if not program.alive():
@@ -387,26 +411,15 @@ class XSession:
         return wait_until(mapped, timeout, f"a window titled {name!r}")
 
     def start_program(self, *args, timeout=5, env=None):
-        """Launches the program and waits for its window: (program, window id)."""
+        """Launches the program and waits for its window: (program, window)."""
         program = self.launch(*args, env=env)
         return program, self.find_window(program, timeout=timeout)
 
     def geometry(self, window):
-        """(x, y, width, height) of the window on the screen."""
-        info = self.tool("xwininfo", "-id", str(window))
-
-        def field(label):
-            match = re.search(rf"^\s*{label}:\s+(-?\d+)", info, re.M)
-            if not match:
-                raise XSessionError(f"xwininfo shows no {label}:\n{info}")
-            return int(match.group(1))
-
-        return (
-            field("Absolute upper-left X"),
-            field("Absolute upper-left Y"),
-            field("Width"),
-            field("Height"),
-        )
+        """(x, y, width, height) of the window's inside on the screen."""
+        size = window.get_geometry()
+        place = self.root.translate_coords(window, 0, 0)
+        return (place.x, place.y, size.width, size.height)
 
     def wait_geometry(self, window, wanted, timeout=3):
         """Waits until the geometry is wanted, or wanted(geometry) is true; returns it."""
@@ -418,15 +431,58 @@ class XSession:
 
         return wait_until(reached, timeout, f"window geometry {wanted}")
 
-    def picture(self, window=None):
-        """The window's picture, or the whole screen's."""
-        target = ["-id", str(window)] if window is not None else ["-root"]
-        done = subprocess.run(
-            ["xwd", "-silent", *target], env=self.env(), capture_output=True, timeout=10
+    # Requests that a window manager would make ---------------------------------------------
+
+    def configure(self, window, check=True, **fields):
+        """Asks the server directly for a place or size (x, y, width, height).
+
+        Returns the X error code, 0 if the server took it; with check an error fails the test.
+        """
+        caught = error.CatchError()
+        window.configure(onerror=caught, **fields)
+        self.conn.sync()
+        code = caught.get_error().code if caught.get_error() else 0
+        if check and code:
+            raise XSessionError(f"the server refused {fields} with error {code}")
+        return code
+
+    def move(self, window, x, y):
+        self.configure(window, x=x, y=y)
+
+    def resize(self, window, width, height):
+        self.configure(window, width=width, height=height)
+
+    def unmap(self, window):
+        window.unmap()
+        self.conn.sync()
+
+    def map(self, window):
+        window.map()
+        self.conn.sync()
+
+    def iconify(self, window):
+        """Does what a window manager does to iconify a window: marks it iconic and unmaps it."""
+        state = self.conn.intern_atom("WM_STATE")
+        window.change_property(state, state, 32, [_ICONIC_STATE, X.NONE])
+        self.unmap(window)
+
+    def close_window(self, window):
+        """Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window."""
+        protocols = self.conn.intern_atom("WM_PROTOCOLS")
+        delete = self.conn.intern_atom("WM_DELETE_WINDOW")
+        message = event.ClientMessage(
+            window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
         )
-        if done.returncode != 0:
-            raise XSessionError(f"xwd failed: {done.stderr.decode(errors='replace')}")
-        return parse_xwd(done.stdout)
+        # With an empty event mask the event goes to the client that made the window.
+        window.send_event(message, event_mask=0)
+        self.conn.sync()
+
+    # Pictures -------------------------------------------------------------------------------
+
+    def picture(self, window=None):
+        """The part of the screen that the window covers, or the whole screen."""
+        screen = Picture(ImageGrab.grab(xdisplay=self.display))
+        return screen.crop(*self.geometry(window)) if window is not None else screen
 
     def wait_picture(self, window, test, what, timeout=3):
         """Waits for a picture of the window for which test is true, and returns it."""
@@ -451,81 +507,6 @@ class XSession:
         for _ in range(count):
             picture = self.next_picture(window, picture, timeout)
         return picture
-
-    # Requests that a window manager would make ---------------------------------------------
-
-    def close_window(self, window):
-        """Sends WM_DELETE_WINDOW, as a window manager does when the user closes the window."""
-        with XConnection(self.number) as x:
-            protocols = x.intern_atom("WM_PROTOCOLS")
-            delete = x.intern_atom("WM_DELETE_WINDOW")
-            data = struct.pack("<5I", delete, 0, 0, 0, 0)
-            event = struct.pack("<BBHII", 33, 32, 0, window, protocols) + data
-            # With an empty event mask the event goes to the client that made the window.
-            x.request(struct.pack("<BBHII", 25, 0, 11, window, 0) + event)
-            x.sync()
-
-    def configure_window(self, window, width, height):
-        """Asks the server directly for a size; returns the X error code, or 0 if it took it."""
-        with XConnection(self.number) as x:
-            mask = 0x4 | 0x8  # width and height
-            x.request(struct.pack("<BxHIHxxII", 12, 5, window, mask, width, height))
-            return x.sync()
-
-
-class XConnection:
-    """Just enough of the X protocol to send what xdotool cannot (a window manager's messages)."""
-
-    def __init__(self, number):
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.settimeout(5)
-        self.sock.connect(f"/tmp/.X11-unix/X{number}")
-        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = self._read(8)
-        body = self._read(struct.unpack("<H", head[6:8])[0] * 4)
-        if head[0] != 1:
-            raise XSessionError(f"the X server refused the connection: {body!r}")
-        self.errors = []
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.sock.close()
-
-    def _read(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
-            if not chunk:
-                raise XSessionError("the X server closed the connection")
-            data += chunk
-        return data
-
-    def request(self, data):
-        self.sock.sendall(data)
-
-    def _reply(self):
-        """The next reply; errors met on the way are kept in self.errors, events dropped."""
-        while True:
-            packet = self._read(32)
-            if packet[0] == 0:
-                self.errors.append(packet[1])
-            elif packet[0] == 1:
-                extra = struct.unpack("<I", packet[4:8])[0]
-                return packet + self._read(extra * 4)
-
-    def intern_atom(self, name):
-        encoded = name.encode()
-        padded = encoded + bytes(-len(encoded) % 4)
-        self.request(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4, len(encoded)) + padded)
-        return struct.unpack("<I", self._reply()[8:12])[0]
-
-    def sync(self):
-        """Waits until the server has handled every request; the first error code, or 0."""
-        self.request(struct.pack("<BxH", 43, 1))  # GetInputFocus
-        self._reply()
-        return self.errors[0] if self.errors else 0
 
 
 class WindowTest(unittest.TestCase):
