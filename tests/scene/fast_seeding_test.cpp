@@ -76,8 +76,9 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
 
 // Seeds the scene with the reference and with the fast seeding from the same state and expects
 // every body and the final random state to be the same bits.
-static void expectSameSeeding(int clumps, int points, int width, int height, std::uint32_t seed) {
-  setUpScene(clumps, points, width, height, 0);
+static void expectSameSeeding(int clumpTotal, int points, int width, int height,
+                              std::uint32_t seed) {
+  setUpScene(clumpTotal, points, width, height, 0);
   randomSeed(seed);
   seedSceneReference();
   const std::vector<Body> reference = sceneBodies();

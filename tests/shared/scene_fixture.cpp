@@ -6,8 +6,8 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 
-void setUpScene(int clumps, int points, int width, int height, std::uint32_t seed) {
-  clumpCount = clumps;
+void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed) {
+  clumpCount = clumpTotal;
   pointsPerClump = points;
   allocateScene();
   windowWidth = width;
