@@ -58,9 +58,9 @@ Reading referenceReading(const char* argument) {
   return {CountReading::read, static_cast<int>(value)};
 }
 
-// Magnitude draws m run from 0 to 32767; this counts those with m % modulus <= highest.
+// Magnitude draws m run from 0 to randomMax; this counts those with m % modulus <= highest.
 double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
-  const std::int64_t draws = 32768;
+  const std::int64_t draws = std::int64_t{randomMax} + 1;
   const std::int64_t cycles = draws / modulus, rest = draws % modulus;
   const std::int64_t perCycle = highest + 1 < modulus ? highest + 1 : modulus;
   const std::int64_t inRest = highest + 1 < rest ? highest + 1 : rest;
@@ -72,7 +72,7 @@ double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
 // independently. Long narrow extents make this enormous (a radius of 1 against offsets of up to
 // 32767), which is why the harness has to look before it seeds.
 double attemptsPerPoint(int width, int height) {
-  const std::int64_t radius = (width / 6 < height / 6 ? width / 6 : height / 6);
+  const std::int64_t radius = acceptanceRadius(width, height);
   std::int64_t side = static_cast<std::int64_t>(static_cast<double>(radius) / std::sqrt(3.0));
   while (3 * (side + 1) * (side + 1) <= radius * radius) ++side;
   while (side > 0 && 3 * side * side > radius * radius) --side;
@@ -90,7 +90,7 @@ void releaseScene() {
 
 void checkSeededScene(int width, int height) {
   const double halfWidth = (width - 1) / 2, halfHeight = (height - 1) / 2;
-  const double radius = width / 6 < height / 6 ? width / 6 : height / 6;
+  const double radius = acceptanceRadius(width, height);
   for (int c = 0; c < clumpCount; ++c) {
     const Body& clump = clumps[c];
     for (int axis = 0; axis < 3; ++axis) {

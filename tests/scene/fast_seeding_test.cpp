@@ -65,7 +65,7 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(acceptedSquareLimit(c.width, c.height), c.limit);
-    const double radius = std::fmin(c.width / 6, c.height / 6);
+    const double radius = acceptanceRadius(c.width, c.height);
     auto accepted = [radius](double sum) { return static_cast<float>(std::sqrt(sum)) <= radius; };
     EXPECT_TRUE(accepted(c.limit));
     if (c.width < 300000) {

@@ -109,10 +109,11 @@ TEST(Seeding, EveryLayoutStaysWithinTheWindowBounds) {
 static void firstAttemptOffsets(std::uint32_t state, int extent, int offsets[3]) {
   const int divisors[3] = {4, 4, 1};
   for (int axis = 0; axis < 3; ++axis) {
-    state = state * 214013u + 2531011u;
+    state = jumpState(randomStep, state);
     const bool negative = ((state >> 16) & 1u) != 0;
-    state = state * 214013u + 2531011u;
-    const int magnitude = static_cast<int>((state >> 16) & 32767u) % extent / divisors[axis];
+    state = jumpState(randomStep, state);
+    const int magnitude = static_cast<int>((state >> 16) & static_cast<std::uint32_t>(randomMax)) %
+                          extent / divisors[axis];
     offsets[axis] = negative ? -magnitude : magnitude;
   }
 }

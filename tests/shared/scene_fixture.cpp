@@ -48,7 +48,7 @@ long drawsBetween(std::uint32_t from, std::uint32_t to, long limit) {
   std::uint32_t state = from;
   for (long steps = 0; steps <= limit; ++steps) {
     if (state == to) return steps;
-    state = state * 214013u + 2531011u;
+    state = jumpState(randomStep, state);
   }
   return -1;
 }
