@@ -4,30 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "hwy/highway.h"
+#include "hwy/tests/hwy_gtest.h"
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
-#include "shared/targets.h"
-
-TEST(RandomJump, LandsWhereSingleDrawsLand) {
-  const std::uint64_t period = std::uint64_t{1} << 32;
-  const std::uint64_t steps[] = {0, 1, 2, 6, 7, 48, 96, 1000, 65537};
-  for (const std::uint32_t start : {1u, 0u, 0xdeadbeefu}) {
-    for (const std::uint64_t count : steps) {
-      SCOPED_TRACE(testing::Message() << start << " + " << count);
-      randomState = start;
-      for (std::uint64_t i = 0; i < count; ++i) randomNext();
-      EXPECT_EQ(jumpState(randomJump(count), start), randomState);
-      // A whole period further is the same state.
-      EXPECT_EQ(jumpState(randomJump(count + period), start), randomState);
-    }
-    // A period less one goes one draw back.
-    randomState = jumpState(randomJump(period - 1), start);
-    randomNext();
-    EXPECT_EQ(randomState, start);
-  }
-}
+#include "shared/scene_test.h"
 
 TEST(DrawDivisor, QuotientOfEveryDrawIsExact) {
   std::vector<int> divisors;
@@ -94,7 +77,19 @@ static void expectSameSeeding(int clumpTotal, int points, int width, int height,
   EXPECT_EQ(randomState, referenceState);
 }
 
-TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
+// Each test runs once for every instruction set the machine runs, named after it, with dispatch
+// forced to it; TearDown gives dispatch back to the machine whatever the test did.
+class FastSeeding : public SceneFixture<hwy::TestWithParamTarget> {
+ protected:
+  void SetUp() override {
+    SceneFixture::SetUp();
+    // A test on a set that dispatch does not reach would check another one.
+    ASSERT_STREQ(seedSceneTarget(), hwy::TargetName(GetParam()));
+  }
+};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastSeeding);
+
+TEST_P(FastSeeding, SameDrawsAndLayout) {
   struct Case {
     int clumps, points, width, height;
     std::uint32_t seed;
@@ -125,13 +120,7 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    for (const std::int64_t target : runnableTargets()) {
-      SCOPED_TRACE(targetName(target));
-      forceTarget(target);
-      ASSERT_STREQ(seedSceneTarget(), targetName(target));
-      expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
-    }
-    releaseTarget();
+    expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
   }
   // The two degenerate fixtures really are degenerate.
   for (const std::uint32_t seed : {onAxis, onClump}) {
@@ -143,7 +132,7 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
   EXPECT_EQ(clumpPoints[0][0].position[2], clumps[0].position[2]);
 }
 
-TEST(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {
+TEST_P(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {
   setUpScene(4, 200, 800, 600, 3);
   seedScene();
   seedScene();

@@ -6,6 +6,17 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 
+void resetScene() {
+  clumpCount = 0;
+  allocateScene();
+  clumpCount = 8;
+  pointsPerClump = 500;
+  windowWidth = 512;
+  windowHeight = 512;
+  randomSeed(1);
+  sceneStorageLimit = physicalMemoryBytes();
+}
+
 void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed) {
   clumpCount = clumpTotal;
   pointsPerClump = points;

@@ -5,6 +5,10 @@
 
 #include "scene/body.h"
 
+// Releases the scene storage and puts every process-wide variable of the scene back to the value
+// the process starts with.
+void resetScene();
+
 // Allocates and seeds a scene of the given counts from the given random state and extent.
 void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed);
 
