@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "hwy/highway.h"
-#include "hwy/tests/hwy_gtest.h"
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
-#include "shared/scene_test.h"
+#include "shared/target_test.h"
 
 TEST(DrawDivisor, QuotientOfEveryDrawIsExact) {
   std::vector<int> divisors;
@@ -77,16 +75,7 @@ static void expectSameSeeding(int clumpTotal, int points, int width, int height,
   EXPECT_EQ(randomState, referenceState);
 }
 
-// Each test runs once for every instruction set the machine runs, named after it, with dispatch
-// forced to it; TearDown gives dispatch back to the machine whatever the test did.
-class FastSeeding : public SceneFixture<hwy::TestWithParamTarget> {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    // A test on a set that dispatch does not reach would check another one.
-    ASSERT_STREQ(seedSceneTarget(), hwy::TargetName(GetParam()));
-  }
-};
+class FastSeeding : public TargetSceneTest<seedSceneTarget> {};
 HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastSeeding);
 
 TEST_P(FastSeeding, SameDrawsAndLayout) {

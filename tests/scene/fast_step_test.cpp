@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "hwy/highway.h"
-#include "hwy/tests/hwy_gtest.h"
 #include "scene/gravity.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
-#include "shared/scene_test.h"
+#include "shared/target_test.h"
 
 // Runs the fast step and the reference step side by side from the scene as it stands, tick after
 // tick, and expects the same bits in every body after every tick.
@@ -32,16 +31,7 @@ static void expectSameTicks(int ticks) {
   }
 }
 
-// Each test runs once for every instruction set the machine runs, named after it, with dispatch
-// forced to it; TearDown gives dispatch back to the machine whatever the test did.
-class FastStep : public SceneFixture<hwy::TestWithParamTarget> {
- protected:
-  void SetUp() override {
-    SceneFixture::SetUp();
-    // A test on a set that dispatch does not reach would check another one.
-    ASSERT_STREQ(stepPointsTarget(), hwy::TargetName(GetParam()));
-  }
-};
+class FastStep : public TargetSceneTest<stepPointsTarget> {};
 HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastStep);
 
 TEST(FastStepTargets, DispatchReachesTheOneLaneFallback) {
