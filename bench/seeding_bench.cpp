@@ -10,15 +10,15 @@
 
 // One item is one seeded point. Every seeding starts from the same random state, so the own and
 // the reference seeding make the same draws.
-static void seedBench(benchmark::State& state, void (*seed)(), int clumps, int points, int width,
-                      int height) {
-  setUpScene(clumps, points, width, height, 1);
+static void seedBench(benchmark::State& state, void (*seed)(), int clumpTotal, int points,
+                      int width, int height) {
+  setUpScene(clumpTotal, points, width, height, 1);
   for (auto _ : state) {
     randomSeed(1);
     seed();
     benchmark::ClobberMemory();
   }
-  const double items = static_cast<double>(clumps) * points;
+  const double items = static_cast<double>(clumpTotal) * points;
   state.SetItemsProcessed(
       static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
   state.counters["time_per_item"] = benchmark::Counter(

@@ -7,13 +7,13 @@
 #include "shared/scene_fixture.h"
 
 // One item is one pair update: clumps * clumps * points per tick.
-static void stepBench(benchmark::State& state, void (*step)(), int clumps, int points) {
-  setUpScene(clumps, points, 512, 512, 1);
+static void stepBench(benchmark::State& state, void (*step)(), int clumpTotal, int points) {
+  setUpScene(clumpTotal, points, 512, 512, 1);
   for (auto _ : state) {
     step();
     benchmark::ClobberMemory();
   }
-  const double items = static_cast<double>(clumps) * clumps * points;
+  const double items = static_cast<double>(clumpTotal) * clumpTotal * points;
   state.SetItemsProcessed(
       static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
   state.counters["time_per_item"] = benchmark::Counter(

@@ -23,6 +23,7 @@
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
+#include "shared/scene_fixture.h"
 #include "viewer/command_line.h"
 
 namespace {
@@ -58,9 +59,9 @@ Reading referenceReading(const char* argument) {
   return {CountReading::read, static_cast<int>(value)};
 }
 
-// Magnitude draws m run from 0 to 32767; this counts those with m % modulus <= highest.
+// Magnitude draws m run from 0 to randomMax; this counts those with m % modulus <= highest.
 double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
-  const std::int64_t draws = 32768;
+  const std::int64_t draws = std::int64_t{randomMax} + 1;
   const std::int64_t cycles = draws / modulus, rest = draws % modulus;
   const std::int64_t perCycle = highest + 1 < modulus ? highest + 1 : modulus;
   const std::int64_t inRest = highest + 1 < rest ? highest + 1 : rest;
@@ -72,7 +73,7 @@ double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
 // independently. Long narrow extents make this enormous (a radius of 1 against offsets of up to
 // 32767), which is why the harness has to look before it seeds.
 double attemptsPerPoint(int width, int height) {
-  const std::int64_t radius = (width / 6 < height / 6 ? width / 6 : height / 6);
+  const std::int64_t radius = acceptanceRadius(width, height);
   std::int64_t side = static_cast<std::int64_t>(static_cast<double>(radius) / std::sqrt(3.0));
   while (3 * (side + 1) * (side + 1) <= radius * radius) ++side;
   while (side > 0 && 3 * side * side > radius * radius) --side;
@@ -82,15 +83,9 @@ double attemptsPerPoint(int width, int height) {
   return 1.0 / share;
 }
 
-void releaseScene() {
-  clumpCount = 0;
-  require(allocateScene(), "a scene of no clumps was refused");
-  require(clumps == nullptr && clumpPoints == nullptr, "no clumps still hold storage");
-}
-
 void checkSeededScene(int width, int height) {
   const double halfWidth = (width - 1) / 2, halfHeight = (height - 1) / 2;
-  const double radius = width / 6 < height / 6 ? width / 6 : height / 6;
+  const double radius = acceptanceRadius(width, height);
   for (int c = 0; c < clumpCount; ++c) {
     const Body& clump = clumps[c];
     for (int axis = 0; axis < 3; ++axis) {
@@ -126,37 +121,31 @@ std::int32_t readExtent(const std::uint8_t* data, std::size_t size, std::size_t 
   return static_cast<std::int32_t>(bits);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Every input starts from the state of a fresh process.
-  releaseScene();
-  clumpCount = 8;
-  pointsPerClump = 500;
-  windowWidth = 512;
-  windowHeight = 512;
-  randomSeed(1);
-
-  const int width = readExtent(data, size, 0);
-  const int height = readExtent(data, size, 4);
+// One input, decoded as the layout at the top of this file says.
+struct FuzzInput {
+  int width, height;
+  // Everything after the program's name.
   std::vector<std::string> arguments;
-  if (size > 8) {
-    std::string argument;
-    for (std::size_t i = 8; i < size; ++i) {
-      if (data[i] == 0) {
-        arguments.push_back(argument);
-        argument.clear();
-      } else {
-        argument += static_cast<char>(data[i]);
-      }
-    }
-    if (data[size - 1] != 0) arguments.push_back(argument);
-  }
-  std::vector<char*> argv{const_cast<char*>("vortelle")};
-  for (std::string& argument : arguments) argv.push_back(&argument[0]);
-  const int argc = static_cast<int>(argv.size());
-  argv.push_back(nullptr);
+};
 
+FuzzInput decodeInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input{readExtent(data, size, 0), readExtent(data, size, 4), {}};
+  if (size <= 8) return input;
+  std::string argument;
+  for (std::size_t i = 8; i < size; ++i) {
+    if (data[i] == 0) {
+      input.arguments.push_back(argument);
+      argument.clear();
+    } else {
+      argument += static_cast<char>(data[i]);
+    }
+  }
+  if (data[size - 1] != 0) input.arguments.push_back(argument);
+  return input;
+}
+
+// Every argument alone, through readCount and through strtoll.
+void checkEachReading(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     int value = -7;
     const CountReading reading = readCount(argv[i], value);
@@ -165,8 +154,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(value == (reading == CountReading::read ? expected.value : -7),
             "readCount disagrees with strtoll on the value, or wrote without reading");
   }
+}
 
-  // What the command line must give, from the reference reading.
+// The whole command line through readCommandLine, against what the reference reading says it must
+// give. True when the program would go on to lay out a scene.
+bool checkCommandLine(int argc, char** argv) {
   CommandLineAction action = CommandLineAction::run;
   int points = 500, clumpsWanted = 8;
   if (argc == 2 && std::strcmp(argv[1], "-h") == 0) {
@@ -181,16 +173,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<char> refusal(256, '\x7f');
   const CommandLineAction got =
-      readCommandLine(argc, argv.data(), refusal.data(), static_cast<int>(refusal.size()));
+      readCommandLine(argc, argv, refusal.data(), static_cast<int>(refusal.size()));
   require(got == action, "readCommandLine chose another action");
   if (got == CommandLineAction::refuse) {
     require(std::memchr(refusal.data(), '\0', refusal.size()) != nullptr, "refusal not ended");
     require(std::strncmp(refusal.data(), "vortelle: the ", 14) == 0, "refusal text");
-    return 0;
+    return false;
   }
-  if (got == CommandLineAction::usage) return 0;
+  if (got == CommandLineAction::usage) return false;
   require(pointsPerClump == points && clumpCount == clumpsWanted, "counts read wrongly");
+  return true;
+}
 
+// The scene of the counts read, allocated and seeded in a window width by height, against the
+// size and the limit and against the bounds of seeding.
+void checkScene(int width, int height) {
   int seedWidth, seedHeight;
   seedingExtents(width, height, seedWidth, seedHeight);
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
@@ -211,13 +208,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!held) {
     // The previous scene, none, stays.
     require(clumpCount == 0 && clumps == nullptr && clumpPoints == nullptr, "refusal kept a count");
-    return 0;
+    return;
   }
   require(clumpCount == requested, "allocation changed the clump count");
   windowWidth = width;
   windowHeight = height;
   seedScene();
   checkSeededScene(seedWidth, seedHeight);
-  releaseScene();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Every input starts from the state of a fresh process.
+  resetScene();
+  require(clumps == nullptr && clumpPoints == nullptr, "no clumps still hold storage");
+  FuzzInput input = decodeInput(data, size);
+  std::vector<char*> argv{const_cast<char*>("vortelle")};
+  for (std::string& argument : input.arguments) argv.push_back(&argument[0]);
+  const int argc = static_cast<int>(argv.size());
+  argv.push_back(nullptr);
+
+  checkEachReading(argc, argv.data());
+  if (checkCommandLine(argc, argv.data())) checkScene(input.width, input.height);
+  resetScene();
   return 0;
 }

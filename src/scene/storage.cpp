@@ -22,9 +22,9 @@ static std::size_t countOrZero(int count) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-std::size_t sceneStorageBytes(int clumps, int points) {
-  const std::size_t clumpTotal = countOrZero(clumps);
-  const std::size_t pointTotal = countOrZero(points);
+std::size_t sceneStorageBytes(int wantedClumps, int wantedPoints) {
+  const std::size_t clumpTotal = countOrZero(wantedClumps);
+  const std::size_t pointTotal = countOrZero(wantedPoints);
   const std::size_t perClump = sizeof(Body) + sizeof(Body*);
   const std::size_t max = SIZE_MAX;
   if (pointTotal > max / sizeof(Body)) return 0;

@@ -18,4 +18,4 @@ std::size_t physicalMemoryBytes();
 
 // Bytes that a scene of the given counts needs (negative counts count as zero), or 0 when the
 // size does not fit in a size_t.
-std::size_t sceneStorageBytes(int clumps, int points);
+std::size_t sceneStorageBytes(int wantedClumps, int wantedPoints);

@@ -14,9 +14,9 @@
 #include "viewer/input.h"
 #include "viewer/render.h"
 
-void reportStorageRefusal(int clumps, int points, const char* consequence) {
+void reportStorageRefusal(int wantedClumps, int wantedPoints, const char* consequence) {
   std::fprintf(stderr, "vortelle: cannot obtain storage for %d clumps of %d points each; %s\n",
-               clumps, points, consequence);
+               wantedClumps, wantedPoints, consequence);
 }
 
 static void readCommandLineOrExit(int argc, char** argv) {

@@ -8,4 +8,4 @@ int runProgram(int argc, char** argv);
 [[noreturn]] void quitProgram(int status);
 
 // Prints the one line that says a scene of these counts cannot be held, with what follows.
-void reportStorageRefusal(int clumps, int points, const char* consequence);
+void reportStorageRefusal(int wantedClumps, int wantedPoints, const char* consequence);

@@ -8,26 +8,7 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
-#include "shared/targets.h"
-
-TEST(RandomJump, LandsWhereSingleDrawsLand) {
-  const std::uint64_t period = std::uint64_t{1} << 32;
-  const std::uint64_t steps[] = {0, 1, 2, 6, 7, 48, 96, 1000, 65537};
-  for (const std::uint32_t start : {1u, 0u, 0xdeadbeefu}) {
-    for (const std::uint64_t count : steps) {
-      SCOPED_TRACE(testing::Message() << start << " + " << count);
-      randomState = start;
-      for (std::uint64_t i = 0; i < count; ++i) randomNext();
-      EXPECT_EQ(jumpState(randomJump(count), start), randomState);
-      // A whole period further is the same state.
-      EXPECT_EQ(jumpState(randomJump(count + period), start), randomState);
-    }
-    // A period less one goes one draw back.
-    randomState = jumpState(randomJump(period - 1), start);
-    randomNext();
-    EXPECT_EQ(randomState, start);
-  }
-}
+#include "shared/target_test.h"
 
 TEST(DrawDivisor, QuotientOfEveryDrawIsExact) {
   std::vector<int> divisors;
@@ -65,7 +46,7 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EQ(acceptedSquareLimit(c.width, c.height), c.limit);
-    const double radius = std::fmin(c.width / 6, c.height / 6);
+    const double radius = acceptanceRadius(c.width, c.height);
     auto accepted = [radius](double sum) { return static_cast<float>(std::sqrt(sum)) <= radius; };
     EXPECT_TRUE(accepted(c.limit));
     if (c.width < 300000) {
@@ -76,8 +57,9 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
 
 // Seeds the scene with the reference and with the fast seeding from the same state and expects
 // every body and the final random state to be the same bits.
-static void expectSameSeeding(int clumps, int points, int width, int height, std::uint32_t seed) {
-  setUpScene(clumps, points, width, height, 0);
+static void expectSameSeeding(int clumpTotal, int points, int width, int height,
+                              std::uint32_t seed) {
+  setUpScene(clumpTotal, points, width, height, 0);
   randomSeed(seed);
   seedSceneReference();
   const std::vector<Body> reference = sceneBodies();
@@ -93,7 +75,10 @@ static void expectSameSeeding(int clumps, int points, int width, int height, std
   EXPECT_EQ(randomState, referenceState);
 }
 
-TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
+class FastSeeding : public TargetSceneTest<seedSceneTarget> {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastSeeding);
+
+TEST_P(FastSeeding, SameDrawsAndLayout) {
   struct Case {
     int clumps, points, width, height;
     std::uint32_t seed;
@@ -124,13 +109,7 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    for (const std::int64_t target : runnableTargets()) {
-      SCOPED_TRACE(targetName(target));
-      forceTarget(target);
-      ASSERT_STREQ(seedSceneTarget(), targetName(target));
-      expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
-    }
-    releaseTarget();
+    expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
   }
   // The two degenerate fixtures really are degenerate.
   for (const std::uint32_t seed : {onAxis, onClump}) {
@@ -142,7 +121,7 @@ TEST(FastSeeding, SameDrawsAndLayoutOnEveryTarget) {
   EXPECT_EQ(clumpPoints[0][0].position[2], clumps[0].position[2]);
 }
 
-TEST(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {
+TEST_P(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {
   setUpScene(4, 200, 800, 600, 3);
   seedScene();
   seedScene();

@@ -6,10 +6,11 @@
 #include <random>
 #include <vector>
 
+#include "hwy/highway.h"
 #include "scene/gravity.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
-#include "shared/targets.h"
+#include "shared/target_test.h"
 
 // Runs the fast step and the reference step side by side from the scene as it stands, tick after
 // tick, and expects the same bits in every body after every tick.
@@ -30,33 +31,21 @@ static void expectSameTicks(int ticks) {
   }
 }
 
-// Calls check once for every instruction set the machine runs, with dispatch forced to it.
-template <class Check>
-static void onEveryTarget(Check check) {
-  const std::vector<std::int64_t> targets = runnableTargets();
-  ASSERT_FALSE(targets.empty());
-  for (const std::int64_t target : targets) {
-    SCOPED_TRACE(targetName(target));
-    forceTarget(target);
-    ASSERT_STREQ(stepPointsTarget(), targetName(target));
-    check();
-  }
-  releaseTarget();
-}
+class FastStep : public TargetSceneTest<stepPointsTarget> {};
+HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastStep);
 
-TEST(FastStep, DispatchReachesTheOneLaneFallback) {
+TEST(FastStepTargets, DispatchReachesTheOneLaneFallback) {
   // The narrowest set is always runnable; without it the tails of every wider one go untested
   // against a plain loop of one lane.
-  const std::vector<std::int64_t> targets = runnableTargets();
+  const std::vector<std::int64_t> targets = hwy::SupportedAndGeneratedTargets();
   ASSERT_GE(targets.size(), 2u);
-  EXPECT_STREQ(targetName(targets.back()), "SCALAR");
-  forceTarget(targets.back());
-  EXPECT_STREQ(stepPointsTarget(), targetName(targets.back()));
-  releaseTarget();
-  EXPECT_STREQ(stepPointsTarget(), targetName(targets.front()));
+  EXPECT_STREQ(hwy::TargetName(targets.back()), "SCALAR");
+  // Released, as after every per-target test, dispatch goes back to the widest.
+  hwy::SetSupportedTargetsForTest(0);
+  EXPECT_STREQ(stepPointsTarget(), hwy::TargetName(targets.front()));
 }
 
-TEST(FastStep, SeededScenesMatchTheReferenceTickByTick) {
+TEST_P(FastStep, SeededScenesMatchTheReferenceTickByTick) {
   struct Case {
     int clumps, points, ticks;
     const char* why;
@@ -73,26 +62,28 @@ TEST(FastStep, SeededScenesMatchTheReferenceTickByTick) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    onEveryTarget([&] {
-      setUpScene(c.clumps, c.points, 512, 512, 1);
-      expectSameTicks(c.ticks);
-    });
+    setUpScene(c.clumps, c.points, 512, 512, 1);
+    expectSameTicks(c.ticks);
   }
 }
 
-TEST(FastStep, EmptyCountsChangeNothing) {
+TEST_P(FastStep, EmptyCountsChangeNothing) {
   struct Case {
     int clumps, points;
+    const char* why;
   };
-  const Case cases[] = {{0, 10}, {4, 0}, {-3, 5}, {3, -2}};
+  const Case cases[] = {
+      {0, 10, "no clumps"},
+      {4, 0, "clumps without points"},
+      {-3, 5, "a negative clump count"},
+      {3, -2, "a negative point count"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.clumps << " clumps of " << c.points);
-    onEveryTarget([&] {
-      setUpScene(c.clumps, c.points, 512, 512, 1);
-      const std::uint64_t before = hashScene();
-      stepPoints();
-      EXPECT_EQ(hashScene(), before);
-    });
+    SCOPED_TRACE(c.why);
+    setUpScene(c.clumps, c.points, 512, 512, 1);
+    const std::uint64_t before = hashScene();
+    stepPoints();
+    EXPECT_EQ(hashScene(), before);
   }
 }
 
@@ -137,31 +128,51 @@ static void setUpRandomScene(int clumpTotal, int points, std::uint32_t seed) {
   }
 }
 
-TEST(FastStep, RandomStatesMatchTheReferenceOverTwoHundredTicks) {
+TEST_P(FastStep, RandomStatesMatchTheReferenceOverTwoHundredTicks) {
   struct Case {
     int clumps, points;
     std::uint32_t seed;
+    const char* why;
   };
-  const Case cases[] = {{9, 37, 1}, {1, 21, 2}, {4, 40, 3}, {7, 3, 4}};
+  const Case cases[] = {
+      {9, 37, 1, "nine clumps, an odd count: tails of every width"},
+      {1, 21, 2, "one clump: one pair a point each tick"},
+      {4, 40, 3, "a count that fills eight-lane vectors but not sixteen-lane ones"},
+      {7, 3, 4, "fewer points than the narrowest vector"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.clumps << " clumps of " << c.points);
-    onEveryTarget([&] {
-      setUpRandomScene(c.clumps, c.points, c.seed);
-      expectSameTicks(200);
-    });
+    SCOPED_TRACE(c.why);
+    setUpRandomScene(c.clumps, c.points, c.seed);
+    expectSameTicks(200);
   }
 }
 
-TEST(FastStep, ValuesAtTheEdgesMatchTheReference) {
+TEST_P(FastStep, ValuesAtTheEdgesMatchTheReference) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float beyondTen = std::nextafter(10.0f, 11.0f);
-  // Offsets of a point from clump 0, which sits at the origin.
-  const float offsets[][3] = {
-      {10.0f, 0, 0},       {beyondTen, 0, 0}, {0, 0, 0},           {6.0f, 8.0f, 0},
-      {0, -10.0f, 0},      {nan, 0, 0},       {inf, 0, 0},         {0, -inf, 3.0f},
-      {1e30f, 1e30f, 0},   {3e38f, 0, 0},     {1e-40f, 0, 20.0f},  {2e19f, 0, 0},
-      {0, 1e-30f, 1e-30f}, {-20.0f, 0, 0},    {1e6f, -1e6f, 1e6f},
+  // Offsets of a point from clump 0, which sits at the origin. Every clump gets all of them as its
+  // points, in this order.
+  struct Offset {
+    float x, y, z;
+    const char* why;
+  };
+  const Offset offsets[] = {
+      {10.0f, 0, 0, "exactly at the cut-off"},
+      {beyondTen, 0, 0, "the next float beyond the cut-off"},
+      {0, 0, 0, "on the clump: a distance of 0"},
+      {6.0f, 8.0f, 0, "a distance of exactly 10 from two axes"},
+      {0, -10.0f, 0, "at the cut-off along negative y"},
+      {nan, 0, 0, "a position that is not a number"},
+      {inf, 0, 0, "infinitely far"},
+      {0, -inf, 3.0f, "infinitely far below, with a finite z"},
+      {1e30f, 1e30f, 0, "squares beyond the float range that double holds"},
+      {3e38f, 0, 0, "near the float maximum"},
+      {1e-40f, 0, 20.0f, "a subnormal offset beside a normal one"},
+      {2e19f, 0, 0, "r * r just beyond the float range"},
+      {0, 1e-30f, 1e-30f, "squares below the float range that double holds"},
+      {-20.0f, 0, 0, "an ordinary point on the other side"},
+      {1e6f, -1e6f, 1e6f, "far along every axis: a tiny coefficient times large offsets"},
   };
   const int count = static_cast<int>(sizeof offsets / sizeof offsets[0]);
   struct Clump {
@@ -176,19 +187,17 @@ TEST(FastStep, ValuesAtTheEdgesMatchTheReference) {
   };
   for (const Clump& other : second) {
     SCOPED_TRACE(other.why);
-    onEveryTarget([&] {
-      clumpCount = 2;
-      pointsPerClump = count;
-      ASSERT_TRUE(allocateScene());
-      clumps[0] = Body{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1000.0f};
-      clumps[1] = Body{{other.x, 0, 0}, {0, 0, 0}, {0, 0, 0}, other.mass};
-      for (int c = 0; c < clumpCount; ++c) {
-        for (int p = 0; p < count; ++p) {
-          Body& point = clumpPoints[c][p];
-          point = Body{{offsets[p][0], offsets[p][1], offsets[p][2]}, {0, 0.5f, 0}, {0, 0, 0}, 1};
-        }
+    clumpCount = 2;
+    pointsPerClump = count;
+    ASSERT_TRUE(allocateScene());
+    clumps[0] = Body{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 1000.0f};
+    clumps[1] = Body{{other.x, 0, 0}, {0, 0, 0}, {0, 0, 0}, other.mass};
+    for (int c = 0; c < clumpCount; ++c) {
+      for (int p = 0; p < count; ++p) {
+        const Offset& at = offsets[p];
+        clumpPoints[c][p] = Body{{at.x, at.y, at.z}, {0, 0.5f, 0}, {0, 0, 0}, 1};
       }
-      expectSameTicks(3);
-    });
+    }
+    expectSameTicks(3);
   }
 }

@@ -4,11 +4,14 @@
 
 #include "scene/gravity.h"
 #include "shared/scene_fixture.h"
+#include "shared/scene_test.h"
+
+class Golden : public SceneTest {};
 
 // The whole state after a number of ticks, hashed as raw bytes. The constants were produced by
 // this straightforward step when its worked examples passed, and guard every later rewrite of
 // the step or the seeding: any change of a single bit changes the hash.
-TEST(Golden, StateAfterHundredTicks) {
+TEST_F(Golden, StateAfterHundredTicks) {
   struct Case {
     int clumps, points;
     std::uint64_t hash;

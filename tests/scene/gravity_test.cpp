@@ -8,6 +8,9 @@
 #include "scene/body.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
+#include "shared/scene_test.h"
+
+class Gravity : public SceneTest {};
 
 static Body at(float x, float y, float z, float mass) {
   Body body{};
@@ -38,7 +41,7 @@ static void expectBody(const Body& body, const float position[3], const float ve
   }
 }
 
-TEST(Gravity, PointAtTwentyFromAClump) {
+TEST_F(Gravity, PointAtTwentyFromAClump) {
   makeScene({at(0, 0, 0, 1000)}, {at(20, 0, 0, 1)});
   stepPoints();
   // k = -(0.005f * 1000) / 400 rounds to -0.012499999f; the pull is k times the raw difference.
@@ -50,7 +53,7 @@ TEST(Gravity, PointAtTwentyFromAClump) {
   EXPECT_FLOAT_EQ(clumpPoints[0][0].position[0], 19.75f);
 }
 
-TEST(Gravity, LaterClumpSeesTheEarlierOneAlreadyMoved) {
+TEST_F(Gravity, LaterClumpSeesTheEarlierOneAlreadyMoved) {
   makeScene({at(0, 0, 0, 1000), at(100, 0, 0, 1000)}, {});
   stepClumps();
   const float first[3] = {0.049999997f, 0, 0};
@@ -61,7 +64,7 @@ TEST(Gravity, LaterClumpSeesTheEarlierOneAlreadyMoved) {
   EXPECT_EQ(clumps[1].velocity[0], clumps[1].pull[0]);
 }
 
-TEST(Gravity, CutOffAtTenIsStrict) {
+TEST_F(Gravity, CutOffAtTenIsStrict) {
   struct Case {
     float x;
     bool pulled;
@@ -91,7 +94,7 @@ TEST(Gravity, CutOffAtTenIsStrict) {
   }
 }
 
-TEST(Gravity, CoincidentClumpsAndASingleClumpStayPut) {
+TEST_F(Gravity, CoincidentClumpsAndASingleClumpStayPut) {
   makeScene({at(5, 5, 5, 1000), at(5, 5, 5, 1000)}, {});
   stepClumps();
   for (const Body& clump : {clumps[0], clumps[1]}) {
@@ -109,7 +112,7 @@ TEST(Gravity, CoincidentClumpsAndASingleClumpStayPut) {
   EXPECT_NE(clumpPoints[0][0].position[0], 50.0f);
 }
 
-TEST(Gravity, PointCoastsOncePerClumpAndKeepsOnlyTheLastPull) {
+TEST_F(Gravity, PointCoastsOncePerClumpAndKeepsOnlyTheLastPull) {
   // Within the cut-off of both clumps, before and after its first move.
   Body point = at(0, 0, 0, 1);
   point.velocity[1] = 1.0f;
@@ -127,7 +130,7 @@ TEST(Gravity, PointCoastsOncePerClumpAndKeepsOnlyTheLastPull) {
   EXPECT_NEAR(clumpPoints[0][0].pull[0], 5.0f / 400.0f, 1e-4f);
 }
 
-TEST(Gravity, ZeroCountsBoundTheirLoops) {
+TEST_F(Gravity, ZeroCountsBoundTheirLoops) {
   // No points: stepPoints has nothing to move, but the clumps still pull each other.
   makeScene({at(0, 0, 0, 1000), at(100, 0, 0, 1000)}, {});
   const std::uint64_t before = hashScene();

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "shared/scene_test.h"
+
+class Random : public SceneTest {};
 
 static std::vector<int> draws(int count) {
   std::vector<int> values;
@@ -10,7 +15,7 @@ static std::vector<int> draws(int count) {
   return values;
 }
 
-TEST(Random, SequenceFromStartValueAndFromSeedZero) {
+TEST_F(Random, SequenceFromStartValueAndFromSeedZero) {
   randomSeed(1);
   EXPECT_EQ(draws(10),
             (std::vector<int>{41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464}));
@@ -18,11 +23,30 @@ TEST(Random, SequenceFromStartValueAndFromSeedZero) {
   EXPECT_EQ(draws(5), (std::vector<int>{38, 7719, 21238, 2437, 8855}));
 }
 
-TEST(Random, ResultsStayWithinFifteenBitsAcrossTheStateWrap) {
+TEST_F(Random, ResultsStayWithinFifteenBitsAcrossTheStateWrap) {
   // A state near the top of the 32-bit range wraps; bit 31 must never reach the result.
   randomSeed(0xFFFFFFFFu);
   for (int value : draws(100000)) {
     ASSERT_GE(value, 0);
     ASSERT_LE(value, 32767);
+  }
+}
+
+TEST_F(Random, JumpLandsWhereSingleDrawsLand) {
+  const std::uint64_t period = std::uint64_t{1} << 32;
+  const std::uint64_t steps[] = {0, 1, 2, 6, 7, 48, 96, 1000, 65537};
+  for (const std::uint32_t start : {1u, 0u, 0xdeadbeefu}) {
+    for (const std::uint64_t count : steps) {
+      SCOPED_TRACE(testing::Message() << start << " + " << count);
+      randomState = start;
+      for (std::uint64_t i = 0; i < count; ++i) randomNext();
+      EXPECT_EQ(jumpState(randomJump(count), start), randomState);
+      // A whole period further is the same state.
+      EXPECT_EQ(jumpState(randomJump(count + period), start), randomState);
+    }
+    // A period less one goes one draw back.
+    randomState = jumpState(randomJump(period - 1), start);
+    randomNext();
+    EXPECT_EQ(randomState, start);
   }
 }

@@ -9,8 +9,11 @@
 #include "scene/random.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
+#include "shared/scene_test.h"
 
-TEST(Seeding, DefaultSceneFromSeedOne) {
+class Seeding : public SceneTest {};
+
+TEST_F(Seeding, DefaultSceneFromSeedOne) {
   setUpScene(8, 500, 512, 512, 1);
   const float expected[8][3] = {{-17, 194, -182}, {87, 200, -248}, {-221, -245, -83},
                                 {-158, -134, 76}, {47, -142, 219}, {-111, -137, -228},
@@ -53,7 +56,7 @@ TEST(Seeding, DefaultSceneFromSeedOne) {
   EXPECT_EQ(drawsBetween(1, randomState), 6 * 8 + 6 * attempts + 2 * 4000);
 }
 
-TEST(Seeding, FirstPointIsAcceptedAtItsEighthAttempt) {
+TEST_F(Seeding, FirstPointIsAcceptedAtItsEighthAttempt) {
   clumpCount = 8;
   pointsPerClump = 1;
   allocateScene();
@@ -68,23 +71,23 @@ TEST(Seeding, FirstPointIsAcceptedAtItsEighthAttempt) {
   EXPECT_EQ(point.position[1] - clumps[0].position[1], 14.0f);
 }
 
-TEST(Seeding, ClumpsWithoutPointsTakeSixDrawsEach) {
+TEST_F(Seeding, ClumpsWithoutPointsTakeSixDrawsEach) {
   setUpScene(3, 0, 512, 512, 1);
   EXPECT_EQ(drawsBetween(1, randomState), 18);
 }
 
-TEST(Seeding, EveryLayoutStaysWithinTheWindowBounds) {
+TEST_F(Seeding, EveryLayoutStaysWithinTheWindowBounds) {
   struct Case {
     int width, height;
     float clumpX, clumpY, offsetX, offsetY, radius;
+    const char* why;
   };
   const Case cases[] = {
-      {512, 512, 255, 255, 127, 127, 85},
-      // The height sets the radius here.
-      {640, 480, 319, 239, 159, 119, 80},
+      {512, 512, 255, 255, 127, 127, 85, "the start-up extent"},
+      {640, 480, 319, 239, 159, 119, 80, "the height sets the radius"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.width);
+    SCOPED_TRACE(c.why);
     setUpScene(9, 300, c.width, c.height, 12345);
     for (int i = 0; i < clumpCount; ++i) {
       const Body& clump = clumps[i];
@@ -109,27 +112,29 @@ TEST(Seeding, EveryLayoutStaysWithinTheWindowBounds) {
 static void firstAttemptOffsets(std::uint32_t state, int extent, int offsets[3]) {
   const int divisors[3] = {4, 4, 1};
   for (int axis = 0; axis < 3; ++axis) {
-    state = state * 214013u + 2531011u;
+    state = jumpState(randomStep, state);
     const bool negative = ((state >> 16) & 1u) != 0;
-    state = state * 214013u + 2531011u;
-    const int magnitude = static_cast<int>((state >> 16) & 32767u) % extent / divisors[axis];
+    state = jumpState(randomStep, state);
+    const int magnitude = static_cast<int>((state >> 16) & static_cast<std::uint32_t>(randomMax)) %
+                          extent / divisors[axis];
     offsets[axis] = negative ? -magnitude : magnitude;
   }
 }
 
-TEST(Seeding, AcceptanceRadiusIsInclusive) {
+TEST_F(Seeding, AcceptanceRadiusIsInclusive) {
   // The states were found by searching for the first state whose first attempt draws the offsets.
   struct Case {
     std::uint32_t state;
     int offsets[3];
     bool accepted;
+    const char* why;
   };
   const Case cases[] = {
-      {13183895, {36, 77, 0}, true},  // d is exactly 85
-      {18517487, {0, 85, 1}, false},  // d is about 85.006
+      {13183895, {36, 77, 0}, true, "d is exactly 85, the radius"},
+      {18517487, {0, 85, 1}, false, "d is about 85.006, just beyond it"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.state);
+    SCOPED_TRACE(c.why);
     int drawn[3];
     firstAttemptOffsets(c.state, 512, drawn);
     ASSERT_EQ(std::vector<int>(drawn, drawn + 3), std::vector<int>(c.offsets, c.offsets + 3));
@@ -145,15 +150,22 @@ TEST(Seeding, AcceptanceRadiusIsInclusive) {
   }
 }
 
-TEST(Seeding, DegenerateOffsetsLeaveNoNonFiniteValue) {
+TEST_F(Seeding, DegenerateOffsetsLeaveNoNonFiniteValue) {
   // Offsets (0, 0, z) put a point on its clump's axis, (0, 0, 0) on the clump itself. Any window
   // extent below 6 would accept nothing else, so such extents seed as 512 does.
   struct Case {
     int width, height;
+    const char* why;
   };
-  const Case cases[] = {{512, 512}, {512, 4}, {0, 0}, {3, 700}, {-5, 1}};
+  const Case cases[] = {
+      {512, 512, "the start-up extent"},
+      {512, 4, "a height below 6"},
+      {0, 0, "no drawing area"},
+      {3, 700, "a width below 6"},
+      {-5, 1, "a negative width and a height of 1"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
+    SCOPED_TRACE(c.why);
     setUpScene(8, 4000, c.width, c.height, 7);
     for (const Body& body : sceneBodies()) {
       for (int axis = 0; axis < 3; ++axis) {
@@ -164,7 +176,7 @@ TEST(Seeding, DegenerateOffsetsLeaveNoNonFiniteValue) {
   }
 }
 
-TEST(Seeding, PointOnTheAxisRestsAndPointOnTheClumpStaysInItsPlane) {
+TEST_F(Seeding, PointOnTheAxisRestsAndPointOnTheClumpStaysInItsPlane) {
   // The first states whose first attempt draws offsets (0, 0, 7) and (0, 0, 0), found by search.
   const std::uint32_t onAxis = 19910893, onClump = 10443286;
   int drawn[3];
@@ -188,7 +200,7 @@ TEST(Seeding, PointOnTheAxisRestsAndPointOnTheClumpStaysInItsPlane) {
   EXPECT_EQ(point.velocity[0], 0.0f);
 }
 
-TEST(Seeding, ExtentsFromTheWindowSize) {
+TEST_F(Seeding, ExtentsFromTheWindowSize) {
   struct Case {
     int windowWidth, windowHeight, width, height;
     const char* why;
@@ -213,7 +225,7 @@ TEST(Seeding, ExtentsFromTheWindowSize) {
   }
 }
 
-TEST(Seeding, ThinWindowsLayOutWithoutAPause) {
+TEST_F(Seeding, ThinWindowsLayOutWithoutAPause) {
   // At 1920 by 11 taken as it is, a point would take about 600,000 attempts.
   for (const int height : {6, 11, 60, 239}) {
     SCOPED_TRACE(height);
@@ -224,7 +236,7 @@ TEST(Seeding, ThinWindowsLayOutWithoutAPause) {
   }
 }
 
-TEST(Seeding, ConsecutiveSeedingsDiffer) {
+TEST_F(Seeding, ConsecutiveSeedingsDiffer) {
   setUpScene(8, 500, 512, 512, 1);
   const std::uint64_t first = hashScene();
   seedScene();

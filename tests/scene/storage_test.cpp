@@ -5,8 +5,11 @@
 #include <cstdint>
 
 #include "scene/body.h"
+#include "shared/scene_test.h"
 
-TEST(Storage, ReallocationFollowsTheClumpCount) {
+class Storage : public SceneTest {};
+
+TEST_F(Storage, ReallocationFollowsTheClumpCount) {
   pointsPerClump = 500;
   for (int count : {8, 3, 9}) {
     SCOPED_TRACE(count);
@@ -22,12 +25,19 @@ TEST(Storage, ReallocationFollowsTheClumpCount) {
   }
 }
 
-TEST(Storage, CountsOfZeroOrLessHoldNothing) {
+TEST_F(Storage, CountsOfZeroOrLessHoldNothing) {
   struct Case {
     int clumps, points;
+    const char* why;
   };
-  for (const Case& c : {Case{0, 500}, Case{-3, 500}, Case{8, 0}, Case{8, -5}}) {
-    SCOPED_TRACE(testing::Message() << c.clumps << " clumps of " << c.points);
+  const Case cases[] = {
+      {0, 500, "no clumps"},
+      {-3, 500, "a negative clump count"},
+      {8, 0, "clumps without points"},
+      {8, -5, "a negative point count"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
     clumpCount = c.clumps;
     pointsPerClump = c.points;
     ASSERT_TRUE(allocateScene());
@@ -41,9 +51,10 @@ TEST(Storage, CountsOfZeroOrLessHoldNothing) {
   }
 }
 
-TEST(Storage, RefusalKeepsThePreviousScene) {
-  // A fixed limit, so that the refusals do not depend on the memory of the machine.
-  sceneStorageLimit = std::size_t{1} << 30;
+TEST_F(Storage, RefusalKeepsThePreviousScene) {
+  // The fixture's limit holds 3 clumps of 8947847 points, but not of one more.
+  ASSERT_LE(sceneStorageBytes(3, 8947847), sceneStorageLimit);
+  ASSERT_GT(sceneStorageBytes(3, 8947848), sceneStorageLimit);
   pointsPerClump = 100;
   clumpCount = 3;
   ASSERT_TRUE(allocateScene());
@@ -68,11 +79,9 @@ TEST(Storage, RefusalKeepsThePreviousScene) {
     EXPECT_EQ(clumps, keptClumps);
     EXPECT_EQ(clumpPoints, keptTable);
   }
-  pointsPerClump = 100;
-  sceneStorageLimit = physicalMemoryBytes();
 }
 
-TEST(Storage, SizeCountsEveryArray) {
+TEST_F(Storage, SizeCountsEveryArray) {
   EXPECT_EQ(sceneStorageBytes(8, 500), 8 * (sizeof(Body) + sizeof(Body*) + 500 * sizeof(Body)));
   EXPECT_EQ(sceneStorageBytes(-1, 500), 0u);
   EXPECT_EQ(sceneStorageBytes(3, -1), 3 * (sizeof(Body) + sizeof(Body*)));

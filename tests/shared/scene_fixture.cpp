@@ -6,8 +6,19 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 
-void setUpScene(int clumps, int points, int width, int height, std::uint32_t seed) {
-  clumpCount = clumps;
+void resetScene() {
+  clumpCount = 0;
+  allocateScene();
+  clumpCount = 8;
+  pointsPerClump = 500;
+  windowWidth = 512;
+  windowHeight = 512;
+  randomSeed(1);
+  sceneStorageLimit = physicalMemoryBytes();
+}
+
+void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed) {
+  clumpCount = clumpTotal;
   pointsPerClump = points;
   allocateScene();
   windowWidth = width;
@@ -48,7 +59,7 @@ long drawsBetween(std::uint32_t from, std::uint32_t to, long limit) {
   std::uint32_t state = from;
   for (long steps = 0; steps <= limit; ++steps) {
     if (state == to) return steps;
-    state = state * 214013u + 2531011u;
+    state = jumpState(randomStep, state);
   }
   return -1;
 }

@@ -5,8 +5,12 @@
 
 #include "scene/body.h"
 
+// Releases the scene storage and puts every process-wide variable of the scene back to the value
+// the process starts with.
+void resetScene();
+
 // Allocates and seeds a scene of the given counts from the given random state and extent.
-void setUpScene(int clumps, int points, int width, int height, std::uint32_t seed);
+void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed);
 
 // FNV-1a over the raw bytes of every clump and then every point, in storage order.
 std::uint64_t hashScene();

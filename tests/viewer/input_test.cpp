@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "scene/random.h"
 #include "scene/seeding.h"
+#include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
 #include "viewer/gl.h"
 #include "viewer_fixture.h"
@@ -34,55 +37,61 @@ std::ostream& operator<<(std::ostream& out, const View& view) {
              << ", zoom " << view.zoomDrag << "}";
 }
 
-TEST_F(Input, DragSequences) {
-  struct Case {
-    const char* why;
-    std::vector<Event> events;
-    View view;
-  };
-  // Every button event is reported as GLUT does, press and release alike (state is not read).
-  const Case cases[] = {
-      {"a second drag continues the first instead of jumping",
-       {{left, 100, 100}, {motion, 130, 80}, {left, 130, 80}, {left, 10, 10}, {motion, 20, 10}},
-       {40, -20, -1500, 0}},
-      {"a right drag moves nearer and ends in rotate mode",
-       {{right, 0, 200}, {motion, 0, 260}, {right, 0, 260}},
-       {0, 0, -1440, 0}},
-      {"a middle drag uses whatever anchors are left",
-       {{middle, 5, 5}, {motion, 200, 150}, {middle, 200, 150}},
-       {200, 150, -1500, 0}},
-      {"left, right held, right released: the shared anchor makes the x turn jump",
-       {{left, 100, 100},
-        {motion, 110, 120},
-        {right, 110, 120},
-        {motion, 110, 150},
-        {right, 110, 150},
-        {motion, 110, 151}},
-       {10, -1469, -1470, 0}},
-      {"right held, then left pressed: anchors from the rotations, still distance mode",
-       {{right, 50, 200}, {motion, 50, 220}, {left, 50, 220}, {motion, 50, 230}},
-       {0, 0, 10, 1}},
-      {"an unpaired right event leaves distance mode on; a full click keeps it on",
-       {{right, 0, 0}, {left, 0, 0}, {motion, 0, 30}, {right, 0, 30}, {right, 0, 30}},
-       {0, 0, 30, 1}},
-      {"extreme positions wrap as two's complement",
-       {{left, INT_MIN, INT_MAX}, {motion, INT_MAX, INT_MIN}},
-       {-1, 1, -1500, 0}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    SetUp();
-    for (const Event& event : c.events) {
-      if (event.button == motion) {
-        onMotion(event.x, event.y);
-      } else {
-        onMouse(event.button, GLUT_DOWN, event.x, event.y);
-      }
+struct DragCase {
+  const char* why;
+  std::vector<Event> events;
+  View view;
+};
+void PrintTo(const DragCase& c, std::ostream* out) {
+  *out << c.why;
+}
+
+// Every button event is reported as GLUT does, press and release alike (state is not read).
+const DragCase dragCases[] = {
+    {"a second drag continues the first instead of jumping",
+     {{left, 100, 100}, {motion, 130, 80}, {left, 130, 80}, {left, 10, 10}, {motion, 20, 10}},
+     {40, -20, -1500, 0}},
+    {"a right drag moves nearer and ends in rotate mode",
+     {{right, 0, 200}, {motion, 0, 260}, {right, 0, 260}},
+     {0, 0, -1440, 0}},
+    {"a middle drag uses whatever anchors are left",
+     {{middle, 5, 5}, {motion, 200, 150}, {middle, 200, 150}},
+     {200, 150, -1500, 0}},
+    {"left, right held, right released: the shared anchor makes the x turn jump",
+     {{left, 100, 100},
+      {motion, 110, 120},
+      {right, 110, 120},
+      {motion, 110, 150},
+      {right, 110, 150},
+      {motion, 110, 151}},
+     {10, -1469, -1470, 0}},
+    {"right held, then left pressed: anchors from the rotations, still distance mode",
+     {{right, 50, 200}, {motion, 50, 220}, {left, 50, 220}, {motion, 50, 230}},
+     {0, 0, 10, 1}},
+    {"an unpaired right event leaves distance mode on; a full click keeps it on",
+     {{right, 0, 0}, {left, 0, 0}, {motion, 0, 30}, {right, 0, 30}, {right, 0, 30}},
+     {0, 0, 30, 1}},
+    {"extreme positions wrap as two's complement",
+     {{left, INT_MIN, INT_MAX}, {motion, INT_MAX, INT_MIN}},
+     {-1, 1, -1500, 0}},
+};
+
+// One sequence per test, each from the view the process starts with.
+class Drag : public ViewerFixture<testing::TestWithParam<DragCase>> {};
+INSTANTIATE_TEST_SUITE_P(Input, Drag, testing::ValuesIn(dragCases), NameFromWhy());
+
+TEST_P(Drag, Sequence) {
+  const DragCase& c = GetParam();
+  for (const Event& event : c.events) {
+    if (event.button == motion) {
+      onMotion(event.x, event.y);
+    } else {
+      onMouse(event.button, GLUT_DOWN, event.x, event.y);
     }
-    EXPECT_EQ((View{rotationY, rotationX, cameraDistance, zoomDrag}), c.view);
-    // Every pointer event asks for a redraw, and nothing else reaches GL.
-    EXPECT_EQ(glCalls, std::vector<std::string>(c.events.size(), "glutPostRedisplay()"));
   }
+  EXPECT_EQ((View{rotationY, rotationX, cameraDistance, zoomDrag}), c.view);
+  // Every pointer event asks for a redraw, and nothing else reaches GL.
+  EXPECT_EQ(glCalls, std::vector<std::string>(c.events.size(), "glutPostRedisplay()"));
 }
 
 TEST_F(Input, RightPressSetsTheSharedAnchorFromTheCameraDistance) {
@@ -93,20 +102,42 @@ TEST_F(Input, RightPressSetsTheSharedAnchorFromTheCameraDistance) {
   EXPECT_EQ(zoomDrag, 1);
 }
 
+// What a key does to the scene.
+enum class KeyEffect {
+  none,
+  // A new layout in the same storage.
+  reseed,
+  // New storage for the clump count, laid out in full.
+  reallocate,
+};
+
 TEST_F(Input, KeysActOnlyAsTheirTableSays) {
   setUpScene(5, 20, 512, 512, 1);
+  // The rows run in order on one scene: each starts from where the one before left it.
   struct Case {
     unsigned char key;
-    const char* effect;  // "none", "reseed" or "realloc N"
+    KeyEffect effect;
+    int clumpsAfter;
+    const char* why;
   };
   const Case cases[] = {
-      {'0', "reseed"},    {'5', "realloc 5"}, {'5', "realloc 5"},  // same count still reallocates
-      {'1', "realloc 1"}, {'9', "realloc 9"}, {'F', "none"},      {'W', "none"},
-      {' ', "none"},      {'\r', "none"},     {'\n', "none"},     {'a', "none"},
-      {0xE6, "none"},     {'/', "none"},      {':', "none"},
+      {'0', KeyEffect::reseed, 5, "0 lays the scene out afresh"},
+      {'5', KeyEffect::reallocate, 5, "a digit asks for that many clumps"},
+      {'5', KeyEffect::reallocate, 5, "the same count still reallocates"},
+      {'1', KeyEffect::reallocate, 1, "the fewest clumps a key gives"},
+      {'9', KeyEffect::reallocate, 9, "the most clumps a key gives"},
+      {'F', KeyEffect::none, 9, "the window keys are lower case"},
+      {'W', KeyEffect::none, 9, "the window keys are lower case, w too"},
+      {' ', KeyEffect::none, 9, "space"},
+      {'\r', KeyEffect::none, 9, "return"},
+      {'\n', KeyEffect::none, 9, "line feed"},
+      {'a', KeyEffect::none, 9, "a letter that is no command"},
+      {0xE6, KeyEffect::none, 9, "a byte beyond ASCII"},
+      {'/', KeyEffect::none, 9, "the character just below 0"},
+      {':', KeyEffect::none, 9, "the character just above 9"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(c.key));
+    SCOPED_TRACE(c.why);
     glCalls.clear();
     rotationY = 7;
     dragAnchorY = 3;
@@ -114,33 +145,34 @@ TEST_F(Input, KeysActOnlyAsTheirTableSays) {
     Body* const storageBefore = clumps;
     const std::uint64_t hashBefore = hashScene();
     const std::uint32_t stateBefore = randomState;
-    const int countBefore = clumpCount;
     onKeyboard(c.key, 1, 2);
 
-    const std::string effect = c.effect;
-    if (effect == "none") {
-      EXPECT_EQ(hashScene(), hashBefore);
-      EXPECT_EQ(clumps, storageBefore);
-      EXPECT_EQ(clumpCount, countBefore);
-    } else if (effect == "reseed") {
-      EXPECT_EQ(clumps, storageBefore);
-      EXPECT_EQ(clumpCount, countBefore);
-      EXPECT_NE(hashScene(), hashBefore);
-      // A new layout in the same storage, from where the random source stood.
-      const std::uint64_t seeded = hashScene();
-      randomSeed(stateBefore);
-      seedScene();
-      EXPECT_EQ(hashScene(), seeded);
-    } else {
-      const int count = effect.back() - '0';
-      EXPECT_EQ(clumpCount, count);
-      EXPECT_NE(clumps, storageBefore);
-      // The new storage is seeded in full: the same draws a fresh seeding takes.
-      const std::uint64_t seeded = hashScene();
-      const std::uint32_t stateAfter = randomState;
-      setUpScene(count, 20, 512, 512, stateBefore);
-      EXPECT_EQ(hashScene(), seeded);
-      EXPECT_EQ(randomState, stateAfter);
+    EXPECT_EQ(clumpCount, c.clumpsAfter);
+    switch (c.effect) {
+      case KeyEffect::none:
+        EXPECT_EQ(hashScene(), hashBefore);
+        EXPECT_EQ(clumps, storageBefore);
+        break;
+      case KeyEffect::reseed: {
+        EXPECT_EQ(clumps, storageBefore);
+        EXPECT_NE(hashScene(), hashBefore);
+        // A new layout in the same storage, from where the random source stood.
+        const std::uint64_t seeded = hashScene();
+        randomSeed(stateBefore);
+        seedScene();
+        EXPECT_EQ(hashScene(), seeded);
+        break;
+      }
+      case KeyEffect::reallocate: {
+        EXPECT_NE(clumps, storageBefore);
+        // The new storage is seeded in full: the same draws a fresh seeding takes.
+        const std::uint64_t seeded = hashScene();
+        const std::uint32_t stateAfter = randomState;
+        setUpScene(c.clumpsAfter, 20, 512, 512, stateBefore);
+        EXPECT_EQ(hashScene(), seeded);
+        EXPECT_EQ(randomState, stateAfter);
+        break;
+      }
     }
     // No key asks for a redraw or touches the view and drag state.
     EXPECT_TRUE(glCalls.empty());
@@ -150,48 +182,58 @@ TEST_F(Input, KeysActOnlyAsTheirTableSays) {
   }
 }
 
-TEST_F(Input, FullScreenAndBack) {
-  struct Case {
-    const char* why;
-    const char* keys;
-    int windowWidth;
-    std::vector<std::string> calls;
-  };
-  const std::vector<std::string> save = {"glutGet(GLUT_WINDOW_WIDTH)",
-                                         "glutGet(GLUT_SCREEN_WIDTH)",
-                                         "glutGet(GLUT_WINDOW_X)",
-                                         "glutGet(GLUT_WINDOW_Y)",
-                                         "glutGet(GLUT_WINDOW_WIDTH)",
-                                         "glutGet(GLUT_WINDOW_HEIGHT)",
-                                         "glutFullScreen()"};
-  const std::vector<std::string> widthsOnly = {"glutGet(GLUT_WINDOW_WIDTH)",
-                                               "glutGet(GLUT_SCREEN_WIDTH)"};
-  auto join = [](std::vector<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-  };
-  const Case cases[] = {
-      {"w before any f restores the start-up geometry",
-       "w",
-       300,
-       {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
-      {"f saves then goes full screen; w restores what f saved", "fw", 300,
-       join({save, {"glutPositionWindow(70, 80)", "glutReshapeWindow(300, 400)"}})},
-      {"a window as wide as the screen counts as full screen", "fw", 1280,
-       join({widthsOnly, {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}})},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    SetUp();
-    glutAnswers = {{GLUT_WINDOW_X, 70},
-                   {GLUT_WINDOW_Y, 80},
-                   {GLUT_WINDOW_WIDTH, c.windowWidth},
-                   {GLUT_WINDOW_HEIGHT, 400},
-                   {GLUT_SCREEN_WIDTH, 1280}};
-    for (const char* key = c.keys; *key != '\0'; ++key) onKeyboard(*key, 0, 0);
-    EXPECT_EQ(glCalls, c.calls);
-  }
+std::vector<std::string> join(const std::vector<std::vector<std::string>>& parts) {
+  std::vector<std::string> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+// What f asks of GLUT when it saves the geometry and goes full screen.
+const std::vector<std::string> saveAndGoFullScreen = {"glutGet(GLUT_WINDOW_WIDTH)",
+                                                      "glutGet(GLUT_SCREEN_WIDTH)",
+                                                      "glutGet(GLUT_WINDOW_X)",
+                                                      "glutGet(GLUT_WINDOW_Y)",
+                                                      "glutGet(GLUT_WINDOW_WIDTH)",
+                                                      "glutGet(GLUT_WINDOW_HEIGHT)",
+                                                      "glutFullScreen()"};
+// What f asks when the window is as wide as the screen already.
+const std::vector<std::string> compareWidthsOnly = {"glutGet(GLUT_WINDOW_WIDTH)",
+                                                    "glutGet(GLUT_SCREEN_WIDTH)"};
+
+struct WindowCase {
+  const char* why;
+  const char* keys;
+  int windowWidth;
+  std::vector<std::string> calls;
+};
+void PrintTo(const WindowCase& c, std::ostream* out) {
+  *out << c.why;
+}
+
+const WindowCase windowCases[] = {
+    {"w before any f restores the start-up geometry",
+     "w",
+     300,
+     {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
+    {"f saves then goes full screen; w restores what f saved", "fw", 300,
+     join({saveAndGoFullScreen, {"glutPositionWindow(70, 80)", "glutReshapeWindow(300, 400)"}})},
+    {"a window as wide as the screen counts as full screen", "fw", 1280,
+     join({compareWidthsOnly, {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}})},
+};
+
+// One key sequence per test, each from the saved geometry the process starts with.
+class FullScreenAndBack : public ViewerFixture<testing::TestWithParam<WindowCase>> {};
+INSTANTIATE_TEST_SUITE_P(Input, FullScreenAndBack, testing::ValuesIn(windowCases), NameFromWhy());
+
+TEST_P(FullScreenAndBack, Keys) {
+  const WindowCase& c = GetParam();
+  glutAnswers = {{GLUT_WINDOW_X, 70},
+                 {GLUT_WINDOW_Y, 80},
+                 {GLUT_WINDOW_WIDTH, c.windowWidth},
+                 {GLUT_WINDOW_HEIGHT, 400},
+                 {GLUT_SCREEN_WIDTH, 1280}};
+  for (const char* key = c.keys; *key != '\0'; ++key) onKeyboard(*key, 0, 0);
+  EXPECT_EQ(glCalls, c.calls);
 }
 
 TEST_F(Input, SecondFullScreenKeepsTheFirstSavedGeometry) {

@@ -66,16 +66,17 @@ TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
   struct Case {
     int width, height;
     const char* perspective;
+    const char* why;
   };
   const Case cases[] = {
-      {512, 512, "gluPerspective(70, 1, 0.8, 5000)"},
-      {800, 600, "gluPerspective(70, 1.3333333333333333, 0.8, 5000)"},
-      {600, 800, "gluPerspective(70, 0.75, 0.8, 5000)"},
-      {640, 0, "gluPerspective(70, 1, 0.8, 5000)"},  // no drawing area: taken as square
+      {512, 512, "gluPerspective(70, 1, 0.8, 5000)", "the start-up window"},
+      {800, 600, "gluPerspective(70, 1.3333333333333333, 0.8, 5000)", "wider than high"},
+      {600, 800, "gluPerspective(70, 0.75, 0.8, 5000)", "higher than wide"},
+      {640, 0, "gluPerspective(70, 1, 0.8, 5000)", "no drawing area: taken as square"},
   };
   setUpScene(0, 0, 512, 512, 1);
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.perspective);
+    SCOPED_TRACE(c.why);
     onReshape(c.width, c.height);
     EXPECT_EQ(glCalls,
               (std::vector<std::string>{"glViewport(0, 0, " + std::to_string(c.width) + ", " +

@@ -89,20 +89,26 @@ TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {
   struct Case {
     std::vector<std::string> arguments;
     const char* message;
+    const char* why;
   };
   const Case cases[] = {
       {{"prog", "2000000000", "9"},
        "^vortelle: cannot obtain storage for 9 clumps of 2000000000 points each; try smaller "
-       "counts\n$"},
+       "counts\n$",
+       "counts that fit 32 bits but not the storage limit"},
       {{"prog", "99999999999"},
-       "^vortelle: the point count \"99999999999\" is outside the range of a 32-bit integer"},
-      {{"prog", "100", "-99999999999"}, "^vortelle: the clump count \"-99999999999\" is outside"},
+       "^vortelle: the point count \"99999999999\" is outside the range of a 32-bit integer",
+       "a point count beyond 32 bits"},
+      {{"prog", "100", "-99999999999"},
+       "^vortelle: the clump count \"-99999999999\" is outside",
+       "a clump count beyond 32 bits"},
       {{"prog", std::string(300, '7')},
        "^vortelle: the point count \"7{40}...\" is outside the range of a 32-bit integer "
-       "\\(-2147483648 to 2147483647\\)\n$"},
+       "\\(-2147483648 to 2147483647\\)\n$",
+       "a long argument is quoted in part, and the line still ends with the range"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[1]);
+    SCOPED_TRACE(c.why);
     EXPECT_EXIT(run(c.arguments), testing::ExitedWithCode(1), c.message);
   }
 }

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "gl_recorder.h"
-#include "scene/body.h"
-#include "scene/random.h"
-#include "scene/storage.h"
+#include "shared/scene_test.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
 
-// Puts every process-wide variable of the viewer and the scene back to its start value.
-class ViewerTest : public testing::Test {
+// Puts every process-wide variable of the viewer back to its start value, and those of the scene
+// as SceneFixture does. Base is the gtest fixture it extends, for tests run once per table row.
+template <class Base = testing::Test>
+class ViewerFixture : public SceneFixture<Base> {
  protected:
   void SetUp() override {
+    SceneFixture<Base>::SetUp();
     resetRecorder();
     rotationY = 0;
     rotationX = 0;
@@ -24,13 +25,7 @@ class ViewerTest : public testing::Test {
     savedWindowY = 50;
     savedWindowWidth = 512;
     savedWindowHeight = 512;
-    clumpCount = 8;
-    pointsPerClump = 500;
-    windowWidth = 512;
-    windowHeight = 512;
-    randomSeed(1);
-    // A fixed limit, so that refusals do not depend on the memory of the machine.
-    sceneStorageLimit = std::size_t{1} << 30;
   }
-  void TearDown() override { sceneStorageLimit = physicalMemoryBytes(); }
 };
+
+using ViewerTest = ViewerFixture<>;
