@@ -54,6 +54,7 @@ int runProgram(int argc, char** argv) {
   glutKeyboardFunc(onKeyboard);
   glutMouseFunc(onMouse);
   glutMotionFunc(onMotion);
+  glutVisibilityFunc(onVisibility);
   glEnable(GL_DEPTH_TEST);
   readCommandLineOrExit(argc, argv);
   const int requestedClumps = clumpCount;

@@ -52,6 +52,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutKeyboardFunc(onKeyboard)",
       "glutMouseFunc(onMouse)",
       "glutMotionFunc(onMotion)",
+      "glutVisibilityFunc(onVisibility)",
       "glEnable(GL_DEPTH_TEST)",
       "glutIdleFunc(onIdle)",
       "glutMainLoop()",
