@@ -202,13 +202,18 @@ bool checkCommandLine(int argc, char** argv) {
 // The scene of the counts read, allocated and seeded in a window width by height, against the
 // size and the limit and against the bounds of seeding.
 void checkScene(int width, int height) {
-  int seedWidth, seedHeight;
-  seedingExtents(width, height, seedWidth, seedHeight);
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const double clumpTotal = clumpCount > 0 ? clumpCount : 0;
   const double pointTotal = clumpTotal * (pointsPerClump > 0 ? pointsPerClump : 0);
-  const double attempts =
-      clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+  // The extents only for a scene the harness may hold: for far larger counts in a window larger
+  // than any screen, choosing them takes about as long as seeding would.
+  int seedWidth = 0, seedHeight = 0;
+  double attempts = 0;
+  if (pointTotal * sizeof(Body) <= storageCap) {
+    seedingExtents(width, height, clumpCount, pointsPerClump, seedWidth, seedHeight);
+    attempts =
+        clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+  }
   // Too costly a seeding is refused through the program's own refusal: the limit is set just
   // below the scene's size.
   std::size_t limit = storageCap;
