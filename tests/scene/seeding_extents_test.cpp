@@ -9,8 +9,11 @@
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "shared/scene_fixture.h"
+#include "shared/scene_test.h"
 
 namespace {
+
+class SeedingExtents : public SceneTest {};
 
 const int defaultClumps = 8, defaultPoints = 500;
 
@@ -19,7 +22,7 @@ bool affordable(int width, int height, int clumpTotal, int pointsEach) {
          seedingAttemptBudget;
 }
 
-TEST(SeedingExtents, OwnExtentsWhereverAffordable) {
+TEST_F(SeedingExtents, OwnExtentsWhereverAffordable) {
   struct Case {
     int windowWidth, windowHeight, clumpTotal, pointsEach, width, height;
     const char* why;
@@ -52,7 +55,7 @@ TEST(SeedingExtents, OwnExtentsWhereverAffordable) {
   }
 }
 
-TEST(SeedingExtents, ThinWindowsAreRaisedOnlyAsFarAsTheBudgetNeeds) {
+TEST_F(SeedingExtents, ThinWindowsAreRaisedOnlyAsFarAsTheBudgetNeeds) {
   struct Case {
     int windowWidth, windowHeight, clumpTotal, pointsEach;
     const char* why;
@@ -97,7 +100,7 @@ std::vector<std::int64_t> offsetHistogram(int modulus, int divisor) {
   return histogram;
 }
 
-TEST(SeedingExtents, ExpectedAttemptsCountEveryAcceptedCombination) {
+TEST_F(SeedingExtents, ExpectedAttemptsCountEveryAcceptedCombination) {
   struct Case {
     int width, height;
     const char* why;
@@ -130,7 +133,7 @@ TEST(SeedingExtents, ExpectedAttemptsCountEveryAcceptedCombination) {
   }
 }
 
-TEST(SeedingExtents, ExpectedAttemptsAreWhatSeedingTakes) {
+TEST_F(SeedingExtents, ExpectedAttemptsAreWhatSeedingTakes) {
   struct Case {
     int width, height, points;
   };
@@ -148,7 +151,7 @@ TEST(SeedingExtents, ExpectedAttemptsAreWhatSeedingTakes) {
   }
 }
 
-TEST(SeedingExtents, KeysInThinWindowsStayWithinTheBudget) {
+TEST_F(SeedingExtents, KeysInThinWindowsStayWithinTheBudget) {
   // What a key 0 to 9 lays out at 9 clumps of 100,000; the benchmark seedScene/own/9/100000/
   // at these sizes shows the time.
   struct Case {
@@ -163,7 +166,7 @@ TEST(SeedingExtents, KeysInThinWindowsStayWithinTheBudget) {
   }
 }
 
-TEST(SeedingExtents, AffordableThinWindowsGetTheSpecifiedLayout) {
+TEST_F(SeedingExtents, AffordableThinWindowsGetTheSpecifiedLayout) {
   // FNV-1a of the scene that the plain loop of attempts lays out on the window's own extents from
   // seed 1 at the defaults: seedClumps, then seedPoint for every point, as below, built at -O0.
   struct Case {
