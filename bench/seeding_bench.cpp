@@ -38,6 +38,15 @@ static bool registerSeedBenches() {
                                    seedSceneReference, size[0], size[1], window[0], window[1]);
     }
   }
+  // Thin windows at the largest usual scene: one seeding near the attempt budget, about a second;
+  // the reference loop would take several, so only the own seeding runs.
+  const int thinWindows[][2] = {{1920, 11}, {11, 1920}, {1, 1}};
+  for (const auto& window : thinWindows) {
+    const std::string name =
+        "seedScene/own/9/100000/" + std::to_string(window[0]) + "x" + std::to_string(window[1]);
+    benchmark::RegisterBenchmark(name.c_str(), seedBench, seedScene, 9, 100000, window[0],
+                                 window[1]);
+  }
   return true;
 }
 static const bool seedBenchesRegistered = registerSeedBenches();

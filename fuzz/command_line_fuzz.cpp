@@ -178,6 +178,20 @@ bool checkCommandLine(int argc, char** argv) {
   if (got == CommandLineAction::refuse) {
     require(std::memchr(refusal.data(), '\0', refusal.size()) != nullptr, "refusal not ended");
     require(std::strncmp(refusal.data(), "vortelle: the ", 14) == 0, "refusal text");
+    // Whatever the argument holds, the line reaches the terminal with no control byte in it and
+    // still ends with the range.
+    const std::string line = refusal.data();
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(line[i]);
+      require(byte >= 0x20 && byte != 0x7f, "control byte in the refusal");
+      require(
+          !(byte == 0xc2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) < 0xa0),
+          "C1 control in the refusal");
+    }
+    const std::string ending = "(-2147483648 to 2147483647)";
+    require(line.size() > ending.size() &&
+                line.compare(line.size() - ending.size(), ending.size(), ending) == 0,
+            "refusal cut before the range");
     return false;
   }
   if (got == CommandLineAction::usage) return false;
@@ -188,13 +202,18 @@ bool checkCommandLine(int argc, char** argv) {
 // The scene of the counts read, allocated and seeded in a window width by height, against the
 // size and the limit and against the bounds of seeding.
 void checkScene(int width, int height) {
-  int seedWidth, seedHeight;
-  seedingExtents(width, height, seedWidth, seedHeight);
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const double clumpTotal = clumpCount > 0 ? clumpCount : 0;
   const double pointTotal = clumpTotal * (pointsPerClump > 0 ? pointsPerClump : 0);
-  const double attempts =
-      clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+  // The extents only for a scene the harness may hold: for far larger counts in a window larger
+  // than any screen, choosing them takes about as long as seeding would.
+  int seedWidth = 0, seedHeight = 0;
+  double attempts = 0;
+  if (pointTotal * sizeof(Body) <= storageCap) {
+    seedingExtents(width, height, clumpCount, pointsPerClump, seedWidth, seedHeight);
+    attempts =
+        clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+  }
   // Too costly a seeding is refused through the program's own refusal: the limit is set just
   // below the scene's size.
   std::size_t limit = storageCap;

@@ -12,22 +12,10 @@ static const double orbitSpeed = 1.6;
 static const int zSpread = 50;
 // The acceptance radius is this fraction of the smaller extent.
 static const int radiusDivisor = 6;
-// The smallest extent whose acceptance radius is not 0.
-static const int smallestExtent = radiusDivisor;
-static const int fallbackExtent = 512;
-
-static const int largestAspect = 8;
 
 int acceptanceRadius(int width, int height) {
   const int across = width / radiusDivisor, down = height / radiusDivisor;
   return across < down ? across : down;
-}
-
-void seedingExtents(int pixelsWide, int pixelsHigh, int& width, int& height) {
-  width = pixelsWide < smallestExtent ? fallbackExtent : pixelsWide;
-  height = pixelsHigh < smallestExtent ? fallbackExtent : pixelsHigh;
-  if (height < width / largestAspect) height = width / largestAspect;
-  if (width < height / largestAspect) width = height / largestAspect;
 }
 
 // Sign draw first, then magnitude. The sign applies to the finished magnitude, which is what
@@ -97,7 +85,7 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
 
 // Both seedings open alike: the extents in force for the window, then every clump.
 static void seedExtentsAndClumps(int& width, int& height) {
-  seedingExtents(windowWidth, windowHeight, width, height);
+  seedingExtents(windowWidth, windowHeight, clumpCount, pointsPerClump, width, height);
   seedClumps(width, height);
 }
 

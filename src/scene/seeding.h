@@ -20,13 +20,24 @@ int seedPoint(Body& point, const Body& clump, int width, int height);
 // extent, in whole units.
 int acceptanceRadius(int width, int height);
 
-// The extents seeding really uses for a window pixelsWide by pixelsHigh. Below 6 the acceptance
-// radius would be 0, so such an extent falls back to the start-up extent of 512. A point is drawn
-// again until it lies within a sixth of the smaller extent while its offsets spread over the
-// larger one, so the attempts grow with the square of width over height: neither extent is taken
-// smaller than an eighth of the other, which keeps a point below about 2,000 attempts in any
-// window.
-void seedingExtents(int pixelsWide, int pixelsHigh, int& width, int& height);
+// The extents seeding really uses for a window pixelsWide by pixelsHigh and a scene of
+// clumpTotal clumps of pointsEach points. Below 6 the acceptance radius would be 0, so such an
+// extent falls back to the start-up extent of 512. A point is drawn again until it lies within a
+// sixth of the smaller extent while its offsets spread over the larger one, so in a thin window
+// the attempts grow with the square of width over height. The window's own extents are kept
+// whenever the whole seeding is expected to fit seedingAttemptBudget; otherwise the smaller
+// extent is raised just as far as the budget needs, but never beyond an eighth of the larger.
+void seedingExtents(int pixelsWide, int pixelsHigh, int clumpTotal, int pointsEach, int& width,
+                    int& height);
+
+// Expected attempts of seeding in about a second: the fast seeding takes 0.6 to 0.7 ns an attempt
+// where nearly all are rejected, on an AVX2 machine.
+constexpr double seedingAttemptBudget = 1.5e9;
+
+// The mean number of attempts seedPoint makes for a point at these extents (at least 1 each), for
+// magnitude draws that are independent and uniform: exact, from the number of combinations of
+// draws that are accepted. Its cost grows with the square of the acceptance radius.
+double expectedAttemptsPerPoint(int width, int height);
 
 // The largest sum of squared offsets qx * qx + qy * qy + qz * qz that seedPoint accepts for these
 // extents: it rounds the distance before comparing, so a few sums beyond the squared radius pass.

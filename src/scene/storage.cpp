@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -14,9 +15,10 @@ Body** clumpPoints = nullptr;
 int windowWidth = 512;
 int windowHeight = 512;
 
-// The count the current point table was made with, so that it is released whole even after
+// The counts the current point table was made with, so that it is released whole even after
 // clumpCount has already been changed for the next allocation.
 static int allocatedClumpCount = 0;
+static int allocatedPointCount = 0;
 
 static std::size_t countOrZero(int count) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -61,34 +63,50 @@ void releasePointTable() {
 bool allocateScene() {
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const bool representable = bytes != 0 || clumpCount <= 0 || pointsPerClump <= 0;
-
-  // The new storage is obtained before the old is released, so that a refusal keeps the scene
-  // the user had instead of leaving none.
-  const std::size_t clumpTotal = countOrZero(clumpCount);
-  const std::size_t pointBytes = countOrZero(pointsPerClump) * sizeof(Body);
-  Body* newClumps = nullptr;
-  Body** newTable = nullptr;
-  bool obtained = representable && bytes <= sceneStorageLimit;
-  if (obtained && clumpTotal > 0) {
-    newClumps = static_cast<Body*>(std::malloc(clumpTotal * sizeof(Body)));
-    newTable = static_cast<Body**>(std::calloc(clumpTotal, sizeof(Body*)));
-    obtained = newClumps != nullptr && newTable != nullptr;
-    for (std::size_t i = 0; obtained && i < clumpTotal && pointBytes > 0; ++i) {
-      newTable[i] = static_cast<Body*>(std::malloc(pointBytes));
-      obtained = newTable[i] != nullptr;
-    }
-  }
-  if (!obtained) {
-    std::free(newClumps);
-    releaseTable(newTable, clumpCount);
+  if (!representable || bytes > sceneStorageLimit) {
     clumpCount = allocatedClumpCount;
     return false;
   }
 
+  // Every point array has the same length and is seeded afresh after this, so the arrays of the
+  // previous table are kept for as many clumps as both have: a change of clump count needs about
+  // the larger of the two scenes, not both. Only the clump array, the table and the difference
+  // are obtained before anything is released, so a refusal keeps the scene the user had.
+  const int newCount = std::max(clumpCount, 0);
+  // Tests and the fuzzer also change pointsPerClump between allocations; then nothing is kept.
+  const int keptCount =
+      pointsPerClump == allocatedPointCount ? std::min(newCount, allocatedClumpCount) : 0;
+  const std::size_t clumpTotal = countOrZero(clumpCount);
+  const std::size_t pointBytes = countOrZero(pointsPerClump) * sizeof(Body);
+  Body* newClumps = nullptr;
+  Body** newTable = nullptr;
+  bool obtained = true;
+  int filled = 0;
+  if (clumpTotal > 0) {
+    newClumps = static_cast<Body*>(std::malloc(clumpTotal * sizeof(Body)));
+    newTable = static_cast<Body**>(std::calloc(clumpTotal, sizeof(Body*)));
+    obtained = newClumps != nullptr && newTable != nullptr;
+    for (; obtained && filled < keptCount; ++filled) newTable[filled] = clumpPoints[filled];
+    for (; obtained && filled < newCount && pointBytes > 0; ++filled) {
+      newTable[filled] = static_cast<Body*>(std::malloc(pointBytes));
+      obtained = newTable[filled] != nullptr;
+    }
+  }
+  if (!obtained) {
+    // Only what was obtained here goes; the kept arrays still belong to the current table.
+    for (int i = keptCount; i < filled; ++i) std::free(newTable[i]);
+    std::free(newTable);
+    std::free(newClumps);
+    clumpCount = allocatedClumpCount;
+    return false;
+  }
+
+  for (int i = keptCount; i < allocatedClumpCount; ++i) std::free(clumpPoints[i]);
+  std::free(clumpPoints);
   std::free(clumps);
-  releaseTable(clumpPoints, allocatedClumpCount);
   clumps = newClumps;
   clumpPoints = newTable;
-  allocatedClumpCount = clumpCount > 0 ? clumpCount : 0;
+  allocatedClumpCount = newCount;
+  allocatedPointCount = pointsPerClump;
   return true;
 }

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 
-// Replaces the scene storage with storage for the current clumpCount and pointsPerClump; the new
-// bodies are not initialised. Returns false, and leaves the previous storage in place with
-// clumpCount restored to the count it was made for, when the new storage cannot be obtained or
-// its size cannot be represented.
+// Makes the scene storage hold the current clumpCount and pointsPerClump, keeping the point
+// arrays of the previous storage that can serve again; no body is initialised. Returns false,
+// and leaves the previous storage in place with clumpCount restored to the count it was made
+// for, when the new storage cannot be obtained or its size cannot be represented.
 bool allocateScene();
 
 // Releases the point arrays and the point table; the clump array stays until the process ends.

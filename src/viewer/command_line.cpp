@@ -1,8 +1,10 @@
 #include "viewer/command_line.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "scene/body.h"
 
@@ -28,15 +30,90 @@ CountReading readCount(const char* argument, int& count) {
   return CountReading::read;
 }
 
+// The length of the UTF-8 character that starts at text, or 0 when no valid one starts there
+// (a stray continuation byte, an overlong form, a surrogate, beyond U+10FFFF or cut short). A NUL
+// fails every continuation test, so nothing past the end is read.
+static int characterLength(const unsigned char* text) {
+  const unsigned lead = text[0];
+  if (lead < 0x80) return 1;
+  int length = 0;
+  unsigned low = 0x80, high = 0xbf;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    if (lead == 0xe0) low = 0xa0;
+    if (lead == 0xed) high = 0x9f;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    if (lead == 0xf0) low = 0x90;
+    if (lead == 0xf4) high = 0x8f;
+  } else {
+    return 0;
+  }
+  if (text[1] < low || text[1] > high) return 0;
+  for (int i = 2; i < length; ++i) {
+    if (text[i] < 0x80 || text[i] > 0xbf) return 0;
+  }
+  return length;
+}
+
+// One character of an argument as a message shows it: itself, or C escapes for a control byte,
+// a C1 control, a byte that is not UTF-8, the backslash and the quote. length is what
+// characterLength gave.
+static std::string shownCharacter(const unsigned char* at, int length) {
+  const unsigned char lead = at[0];
+  if (length == 1) {
+    switch (lead) {
+      case '\n':
+        return "\\n";
+      case '\r':
+        return "\\r";
+      case '\t':
+        return "\\t";
+      case '\\':
+        return "\\\\";
+      case '"':
+        return "\\\"";
+    }
+    if (lead >= 0x20 && lead != 0x7f) return std::string(1, static_cast<char>(lead));
+  } else if (length > 1 && !(lead == 0xc2 && at[1] < 0xa0)) {
+    // U+0080 to U+009F are the C1 controls, which some terminals act on as on ESC sequences.
+    return std::string(reinterpret_cast<const char*>(at), static_cast<std::size_t>(length));
+  }
+  static const char hex[] = "0123456789abcdef";
+  std::string escaped;
+  for (int i = 0; i < std::max(length, 1); ++i) {
+    escaped += {'\\', 'x', hex[at[i] >> 4], hex[at[i] & 0xf]};
+  }
+  return escaped;
+}
+
+// The argument as a message quotes it, always on one line: at most room bytes, ending only
+// between whole characters or escapes; cut says whether any of the argument is left out.
+static std::string shownArgument(const char* argument, std::size_t room, bool& cut) {
+  std::string shown;
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(argument);
+  while (*at != 0) {
+    const int length = characterLength(at);
+    const std::string piece = shownCharacter(at, length);
+    if (shown.size() + piece.size() > room) break;
+    shown += piece;
+    at += std::max(length, 1);
+  }
+  cut = *at != 0;
+  return shown;
+}
+
 static bool readNamedCount(const char* argument, int& count, const char* name, char* refusal,
                            int refusalSize) {
   if (readCount(argument, count) != CountReading::outOfRange) return true;
   // A long argument is quoted in part, so that the message always ends with the range.
-  const int shown = 40;
-  const bool cut = std::strlen(argument) > static_cast<std::size_t>(shown);
+  bool cut = false;
+  const std::string shown = shownArgument(argument, 40, cut);
   std::snprintf(refusal, static_cast<std::size_t>(refusalSize),
-                "vortelle: the %s \"%.*s%s\" is outside the range of a 32-bit integer (%d to %d)",
-                name, shown, argument, cut ? "..." : "", INT32_MIN, INT32_MAX);
+                "vortelle: the %s \"%s%s\" is outside the range of a 32-bit integer (%d to %d)",
+                name, shown.c_str(), cut ? "..." : "", INT32_MIN, INT32_MAX);
   return false;
 }
 

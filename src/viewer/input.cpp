@@ -24,14 +24,16 @@ static int wrappingDifference(int a, int b) {
   return static_cast<int>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-void onMouse(int button, int /*state*/, int x, int y) {
+void onMouse(int button, int state, int x, int y) {
   // Press and release are handled alike: each re-takes the anchors from the current view.
   if (button == GLUT_LEFT_BUTTON) {
     dragAnchorX = wrappingDifference(x, rotationY);
     dragAnchorY = wrappingDifference(y, rotationX);
   } else if (button == GLUT_RIGHT_BUTTON) {
     dragAnchorY = wrappingDifference(y, cameraDistance);
-    zoomDrag = zoomDrag == 0 ? 1 : 0;
+    // The button's state, not a flip per event: for a press and its release this is the same,
+    // but a lone release (the press went to another window) cannot leave the modes swapped.
+    zoomDrag = state == GLUT_DOWN ? 1 : 0;
   }
   glutPostRedisplay();
 }

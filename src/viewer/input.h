@@ -4,7 +4,7 @@
 // continues from the current view. The one vertical anchor is shared by both drag modes.
 extern int dragAnchorX;
 extern int dragAnchorY;
-// 1 while a drag changes cameraDistance; flipped by every right-button event.
+// 1 while a drag changes cameraDistance: from a right press to the next right release.
 extern int zoomDrag;
 
 // Window place and size from just before the latest switch to full screen.

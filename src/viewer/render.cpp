@@ -7,6 +7,7 @@
 int rotationY = 0;
 int rotationX = 0;
 int cameraDistance = -1500;
+int windowVisible = 1;
 
 // A window with no drawing area has no aspect ratio; the frame then projects as for a square
 // one, which draws nothing visible but keeps the animation going.
@@ -56,4 +57,17 @@ void onReshape(int width, int height) {
 
 void onIdle() {
   glutPostRedisplay();
+}
+
+// GLUT draws nothing in a window that cannot be seen, so idle turns there would only post
+// redisplays that are never drawn, as fast as the loop can turn. Without an idle callback the
+// main loop sleeps until the next event. The scene advances only on drawn frames either way.
+void onVisibility(int state) {
+  if (state == GLUT_NOT_VISIBLE && windowVisible == 1) {
+    windowVisible = 0;
+    glutIdleFunc(nullptr);
+  } else if (state == GLUT_VISIBLE && windowVisible == 0) {
+    windowVisible = 1;
+    glutIdleFunc(onIdle);
+  }
 }

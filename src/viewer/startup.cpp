@@ -15,8 +15,16 @@
 #include "viewer/render.h"
 
 void reportStorageRefusal(int wantedClumps, int wantedPoints, const char* consequence) {
-  std::fprintf(stderr, "vortelle: cannot obtain storage for %d clumps of %d points each; %s\n",
-               wantedClumps, wantedPoints, consequence);
+  // Only counts that need storage are refused, so there is always at least one clump.
+  const char* clumpWord = wantedClumps == 1 ? "clump" : "clumps";
+  if (wantedPoints <= 0) {
+    std::fprintf(stderr, "vortelle: cannot obtain storage for %d %s with no points; %s\n",
+                 wantedClumps, clumpWord, consequence);
+    return;
+  }
+  std::fprintf(stderr, "vortelle: cannot obtain storage for %d %s of %d %s%s; %s\n", wantedClumps,
+               clumpWord, wantedPoints, wantedPoints == 1 ? "point" : "points",
+               wantedClumps == 1 ? "" : " each", consequence);
 }
 
 static void readCommandLineOrExit(int argc, char** argv) {
@@ -46,6 +54,7 @@ int runProgram(int argc, char** argv) {
   glutKeyboardFunc(onKeyboard);
   glutMouseFunc(onMouse);
   glutMotionFunc(onMotion);
+  glutVisibilityFunc(onVisibility);
   glEnable(GL_DEPTH_TEST);
   readCommandLineOrExit(argc, argv);
   const int requestedClumps = clumpCount;

@@ -92,6 +92,7 @@ TEST_P(FastSeeding, SameDrawsAndLayout) {
   const Case cases[] = {
       {8, 500, 512, 512, 1, "the default scene from seed 1"},
       {3, 300, 1920, 1080, 77, "a wide window: 75 attempts a point"},
+      {2, 30, 1920, 60, 17, "a strip 32 times as wide: 19,000 attempts a point"},
       {2, 101, 640, 480, 5, "the height sets the radius"},
       {1, 40, 512, 512, onAxis, "the first point on its clump's axis"},
       {1, 40, 512, 512, onClump, "the first point on its clump"},

@@ -200,42 +200,6 @@ TEST_F(Seeding, PointOnTheAxisRestsAndPointOnTheClumpStaysInItsPlane) {
   EXPECT_EQ(point.velocity[0], 0.0f);
 }
 
-TEST_F(Seeding, ExtentsFromTheWindowSize) {
-  struct Case {
-    int windowWidth, windowHeight, width, height;
-    const char* why;
-  };
-  const Case cases[] = {
-      {512, 512, 512, 512, "the start-up window"},
-      {1920, 1080, 1920, 1080, "a wide screen is taken as it is"},
-      {2000, 250, 2000, 250, "exactly eight times as wide"},
-      {2000, 249, 2000, 250, "wider than that: the height is raised"},
-      {1920, 8, 1920, 240, "a strip"},
-      {8, 1920, 240, 1920, "a column"},
-      {512, 4, 512, 512, "a height below 6"},
-      {0, 0, 512, 512, "no drawing area"},
-      {-3, 700, 512, 700, "a negative width"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    int width = 0, height = 0;
-    seedingExtents(c.windowWidth, c.windowHeight, width, height);
-    EXPECT_EQ(width, c.width);
-    EXPECT_EQ(height, c.height);
-  }
-}
-
-TEST_F(Seeding, ThinWindowsLayOutWithoutAPause) {
-  // At 1920 by 11 taken as it is, a point would take about 600,000 attempts.
-  for (const int height : {6, 11, 60, 239}) {
-    SCOPED_TRACE(height);
-    setUpScene(8, 100, 1920, height, 5);
-    const long draws = drawsBetween(5, randomState);
-    EXPECT_GT(draws, 0);
-    EXPECT_LT((draws - 6 * 8 - 2 * 800) / 6 / 800, 2000) << "attempts per point";
-  }
-}
-
 TEST_F(Seeding, ConsecutiveSeedingsDiffer) {
   setUpScene(8, 500, 512, 512, 1);
   const std::uint64_t first = hashScene();

@@ -9,18 +9,24 @@
 
 class Storage : public SceneTest {};
 
-TEST_F(Storage, ReallocationFollowsTheClumpCount) {
-  pointsPerClump = 500;
-  for (int count : {8, 3, 9}) {
-    SCOPED_TRACE(count);
-    clumpCount = count;
+TEST_F(Storage, ReallocationFollowsTheCounts) {
+  struct Case {
+    int clumps, points;
+  };
+  // Point arrays of the previous scene serve again only while their length is the same; tests
+  // and the fuzzer change the points between allocations too.
+  const Case cases[] = {{8, 500}, {3, 500}, {9, 500}, {9, 800}, {4, 800}, {9, 20}, {2, 0}, {5, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.clumps << " clumps of " << c.points);
+    clumpCount = c.clumps;
+    pointsPerClump = c.points;
     ASSERT_TRUE(allocateScene());
     ASSERT_NE(clumps, nullptr);
     ASSERT_NE(clumpPoints, nullptr);
     // Every body of every array must be writable; AddressSanitizer sees any shortfall.
-    for (int c = 0; c < count; ++c) {
-      clumps[c] = Body{};
-      for (int p = 0; p < pointsPerClump; ++p) clumpPoints[c][p] = Body{};
+    for (int i = 0; i < c.clumps; ++i) {
+      clumps[i] = Body{};
+      for (int p = 0; p < pointsPerClump; ++p) clumpPoints[i][p] = Body{};
     }
   }
 }

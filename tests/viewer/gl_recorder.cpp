@@ -40,6 +40,8 @@ static const char* nameOf(Function function) {
   } else if constexpr (std::is_same_v<Function, void (*)(int, int)>) {
     if (function == onReshape) return "onReshape";
     if (function == onMotion) return "onMotion";
+  } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
+    if (function == onVisibility) return "onVisibility";
   } else if constexpr (std::is_same_v<Function, void (*)(unsigned char, int, int)>) {
     if (function == onKeyboard) return "onKeyboard";
   } else if constexpr (std::is_same_v<Function, void (*)(int, int, int, int)>) {
@@ -131,6 +133,10 @@ void glutMouseFunc(void (*callback)(int, int, int, int)) {
 void glutMotionFunc(void (*callback)(int, int)) {
   installedCallbacks.motion = callback;
   record("glutMotionFunc(%s)", nameOf(callback));
+}
+void glutVisibilityFunc(void (*callback)(int)) {
+  installedCallbacks.visibility = callback;
+  record("glutVisibilityFunc(%s)", nameOf(callback));
 }
 void glutIdleFunc(void (*callback)()) {
   installedCallbacks.idle = callback;

@@ -17,6 +17,7 @@ struct InstalledCallbacks {
   void (*keyboard)(unsigned char, int, int);
   void (*mouse)(int, int, int, int);
   void (*motion)(int, int);
+  void (*visibility)(int);
 };
 extern InstalledCallbacks installedCallbacks;
 

@@ -22,11 +22,20 @@ std::unordered_map<void*, std::size_t>& blocks() {
   return *held;
 }
 std::size_t bytesHeld = 0;
+std::size_t peakHeld = 0;
+long grantedBeforeFailure = -1;
 
 void hold(void* block, std::size_t size) {
   if (block == nullptr) return;
   blocks()[block] = size;
   bytesHeld += size;
+  if (bytesHeld > peakHeld) peakHeld = bytesHeld;
+}
+
+// Counts down to the one allocation that is to fail.
+bool failsNow() {
+  if (grantedBeforeFailure < 0) return false;
+  return grantedBeforeFailure-- == 0;
 }
 
 void release(void* block) {
@@ -40,12 +49,14 @@ void release(void* block) {
 }  // namespace
 
 extern "C" void* __wrap_malloc(std::size_t size) {
+  if (failsNow()) return nullptr;
   void* block = __real_malloc(size);
   hold(block, size);
   return block;
 }
 
 extern "C" void* __wrap_calloc(std::size_t count, std::size_t size) {
+  if (failsNow()) return nullptr;
   void* block = __real_calloc(count, size);
   // calloc has refused a product that overflows, so count * size is the true size here.
   hold(block, count * size);
@@ -69,4 +80,16 @@ extern "C" void __wrap_free(void* block) {
 
 std::size_t heapBytesHeld() {
   return bytesHeld;
+}
+
+std::size_t heapPeakBytes() {
+  return peakHeld;
+}
+
+void resetHeapPeak() {
+  peakHeld = bytesHeld;
+}
+
+void failAllocationAfter(long granted) {
+  grantedBeforeFailure = granted;
 }

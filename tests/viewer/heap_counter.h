@@ -7,3 +7,11 @@
 // counted on its way to the C library, whichever allocator serves the process, glibc's,
 // AddressSanitizer's or valgrind's. Allocations made inside shared libraries are not seen.
 std::size_t heapBytesHeld();
+
+// The most bytesHeld has been since the last resetHeapPeak.
+std::size_t heapPeakBytes();
+void resetHeapPeak();
+
+// Makes the malloc or calloc that comes after the next `granted` ones fail, as when memory runs
+// out, and every one after it succeed again; a negative count fails none.
+void failAllocationAfter(long granted);

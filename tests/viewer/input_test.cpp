@@ -20,10 +20,19 @@ class Input : public ViewerTest {};
 
 // One pointer event: a button change, or motion when button is -1.
 struct Event {
-  int button, x, y;
+  int button, state, x, y;
 };
 const int motion = -1;
 const int left = GLUT_LEFT_BUTTON, middle = GLUT_MIDDLE_BUTTON, right = GLUT_RIGHT_BUTTON;
+Event press(int button, int x, int y) {
+  return {button, GLUT_DOWN, x, y};
+}
+Event release(int button, int x, int y) {
+  return {button, GLUT_UP, x, y};
+}
+Event moveTo(int x, int y) {
+  return {motion, 0, x, y};
+}
 
 struct View {
   int rotationY, rotationX, cameraDistance, zoomDrag;
@@ -46,33 +55,40 @@ void PrintTo(const DragCase& c, std::ostream* out) {
   *out << c.why;
 }
 
-// Every button event is reported as GLUT does, press and release alike (state is not read).
 const DragCase dragCases[] = {
     {"a second drag continues the first instead of jumping",
-     {{left, 100, 100}, {motion, 130, 80}, {left, 130, 80}, {left, 10, 10}, {motion, 20, 10}},
+     {press(left, 100, 100), moveTo(130, 80), release(left, 130, 80), press(left, 10, 10),
+      moveTo(20, 10)},
      {40, -20, -1500, 0}},
     {"a right drag moves nearer and ends in rotate mode",
-     {{right, 0, 200}, {motion, 0, 260}, {right, 0, 260}},
+     {press(right, 0, 200), moveTo(0, 260), release(right, 0, 260)},
      {0, 0, -1440, 0}},
     {"a middle drag uses whatever anchors are left",
-     {{middle, 5, 5}, {motion, 200, 150}, {middle, 200, 150}},
+     {press(middle, 5, 5), moveTo(200, 150), release(middle, 200, 150)},
      {200, 150, -1500, 0}},
     {"left, right held, right released: the shared anchor makes the x turn jump",
-     {{left, 100, 100},
-      {motion, 110, 120},
-      {right, 110, 120},
-      {motion, 110, 150},
-      {right, 110, 150},
-      {motion, 110, 151}},
+     {press(left, 100, 100), moveTo(110, 120), press(right, 110, 120), moveTo(110, 150),
+      release(right, 110, 150), moveTo(110, 151)},
      {10, -1469, -1470, 0}},
     {"right held, then left pressed: anchors from the rotations, still distance mode",
-     {{right, 50, 200}, {motion, 50, 220}, {left, 50, 220}, {motion, 50, 230}},
+     {press(right, 50, 200), moveTo(50, 220), press(left, 50, 220), moveTo(50, 230)},
      {0, 0, 10, 1}},
-    {"an unpaired right event leaves distance mode on; a full click keeps it on",
-     {{right, 0, 0}, {left, 0, 0}, {motion, 0, 30}, {right, 0, 30}, {right, 0, 30}},
-     {0, 0, 30, 1}},
+    {"a right release whose press went elsewhere leaves rotate mode on",
+     {release(right, 0, 0), press(left, 0, 0), moveTo(20, 30)},
+     {20, 30, -1500, 0}},
+    {"after a lone right release a full right click ends in rotate mode",
+     {release(right, 0, 0), press(right, 0, 0), release(right, 0, 0), press(left, 0, 0),
+      moveTo(0, 30)},
+     {0, 30, -1500, 0}},
+    {"a right press whose release was lost: distance mode until the next release",
+     {press(right, 0, 200), press(right, 0, 200), moveTo(0, 260)},
+     {0, 0, -1440, 1}},
+    {"the next right release after a lost one ends distance mode",
+     {press(right, 0, 200), press(right, 0, 200), moveTo(0, 260), release(right, 0, 260),
+      press(left, 0, 0), moveTo(5, 5)},
+     {5, 5, -1440, 0}},
     {"extreme positions wrap as two's complement",
-     {{left, INT_MIN, INT_MAX}, {motion, INT_MAX, INT_MIN}},
+     {press(left, INT_MIN, INT_MAX), moveTo(INT_MAX, INT_MIN)},
      {-1, 1, -1500, 0}},
 };
 
@@ -86,7 +102,7 @@ TEST_P(Drag, Sequence) {
     if (event.button == motion) {
       onMotion(event.x, event.y);
     } else {
-      onMouse(event.button, GLUT_DOWN, event.x, event.y);
+      onMouse(event.button, event.state, event.x, event.y);
     }
   }
   EXPECT_EQ((View{rotationY, rotationX, cameraDistance, zoomDrag}), c.view);

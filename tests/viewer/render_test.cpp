@@ -9,6 +9,7 @@
 
 #include "scene/gravity.h"
 #include "shared/scene_fixture.h"
+#include "viewer/gl.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -103,6 +104,32 @@ TEST_F(Render, SinglePointDrawsNothingVisibleButStillAdvances) {
 TEST_F(Render, IdleOnlyAsksForARedraw) {
   onIdle();
   EXPECT_EQ(glCalls, std::vector<std::string>{"glutPostRedisplay()"});
+}
+
+TEST_F(Render, IdleCallbackOnlyWhileTheWindowCanBeSeen) {
+  const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
+  struct Case {
+    std::vector<int> reports;
+    std::vector<std::string> calls;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{shown}, {}, "the first map: the idle callback of start-up stays"},
+      {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
+      {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
+      {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
+      {{shown, hidden, shown, shown},
+       {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
+       "installed once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    installedCallbacks.idle = onIdle;
+    for (const int report : c.reports) onVisibility(report);
+    EXPECT_EQ(glCalls, c.calls);
+    EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
+  }
 }
 
 }  // namespace

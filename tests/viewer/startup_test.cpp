@@ -52,6 +52,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutKeyboardFunc(onKeyboard)",
       "glutMouseFunc(onMouse)",
       "glutMotionFunc(onMotion)",
+      "glutVisibilityFunc(onVisibility)",
       "glEnable(GL_DEPTH_TEST)",
       "glutIdleFunc(onIdle)",
       "glutMainLoop()",
@@ -106,10 +107,44 @@ TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {
        "^vortelle: the point count \"7{40}...\" is outside the range of a 32-bit integer "
        "\\(-2147483648 to 2147483647\\)\n$",
        "a long argument is quoted in part, and the line still ends with the range"},
+      {{"prog", "99999999999\nvortelle: ok\n"},
+       "^vortelle: the point count \"99999999999\\\\nvortelle: ok\\\\n\" is outside the range "
+       "of a 32-bit integer \\(-2147483648 to 2147483647\\)\n$",
+       "a newline in the argument is shown escaped, on the one line"},
+      {{"prog", "2000000000", "1"},
+       "^vortelle: cannot obtain storage for 1 clump of 2000000000 points; try smaller counts\n$",
+       "one clump is one clump"},
+      {{"prog", "-5", "2147483647"},
+       "^vortelle: cannot obtain storage for 2147483647 clumps with no points; try smaller "
+       "counts\n$",
+       "no points are said so"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     EXPECT_EXIT(run(c.arguments), testing::ExitedWithCode(1), c.message);
+  }
+}
+
+TEST_F(Startup, StorageRefusalSaysTheCountsInWords) {
+  struct Case {
+    int clumps, points;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {9, 500, "9 clumps of 500 points each"},
+      {1, 2000000000, "1 clump of 2000000000 points"},
+      {1, 1, "1 clump of 1 point"},
+      {2147483647, 1, "2147483647 clumps of 1 point each"},
+      {4, 0, "4 clumps with no points"},
+      {1, -5, "1 clump with no points"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    testing::internal::CaptureStderr();
+    reportStorageRefusal(c.clumps, c.points, "keeping the current scene");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("vortelle: cannot obtain storage for ") + c.scene +
+                  "; keeping the current scene\n");
   }
 }
 

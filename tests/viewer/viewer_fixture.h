@@ -18,6 +18,7 @@ class ViewerFixture : public SceneFixture<Base> {
     rotationY = 0;
     rotationX = 0;
     cameraDistance = -1500;
+    windowVisible = 1;
     dragAnchorX = 0;
     dragAnchorY = 0;
     zoomDrag = 0;

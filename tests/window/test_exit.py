@@ -13,6 +13,15 @@ LARGEST = 2**31 - 1
 BODY_BYTES = 40  # ten 32-bit floats
 
 
+def address_space_peak(pid):
+    """VmPeak from /proc: the most address space the process has held, in bytes."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmPeak:"):
+                return int(line.split()[1]) * 1024
+    raise AssertionError(f"no VmPeak for process {pid}")
+
+
 def memory_bytes():
     with open("/proc/meminfo") as info:
         for line in info:
@@ -124,6 +133,25 @@ class Exit(WindowTest):
         self.assertTrue(program.alive())
         self.assertEqual(self.x.picture(window).colours(), {BLACK})
         self.assertQuits(program, INSIDE, stderr=line)
+
+    def test_key_needs_no_second_scene_under_an_address_space_limit(self):
+        if os.environ.get("VORTELLE_SANITIZED"):
+            self.skipTest("AddressSanitizer reserves more address space than any limit leaves")
+        # 9 clumps of 500,000 points: 180 MB. Once frames are drawn, the program's address space
+        # is limited to its peak so far and half the scene more; a key that needed the old and
+        # the new scene at once would be refused.
+        points = 500_000
+        scene_bytes = 9 * points * BODY_BYTES
+        program, window = self.x.start_program(points, 9, timeout=20)
+        self.x.wait_frames(window, timeout=10)
+        limit = address_space_peak(program.pid) + scene_bytes // 2
+        subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}"], check=True)
+        picture = self.x.wait_frames(window, timeout=10)
+        self.x.keys("9", at=INSIDE)
+        self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 10)
+        self.assertTrue(program.alive())
+        self.assertEqual(program.stderr(), "")
+        self.assertQuits(program, INSIDE, within=3)
 
 
 if __name__ == "__main__":

@@ -92,6 +92,22 @@ class Mouse(WindowTest):
         self.assertAlmostEqual(turned.reach() / released.reach(), 1.0, delta=0.15)
         self.assertQuits(self.program, screen(256, 256))
 
+    def test_right_release_without_its_press_leaves_left_drags_turning(self):
+        start = self.start_one_swarm()
+        far = self.x.wait_frames(self.window).reach()
+        # Pressed on the desktop beside the window, released inside it: the window sees only
+        # the release, and the motion before it. That motion turns the scene from the start's
+        # anchors, by whole turns where it ends.
+        self.x.press(RIGHT, at=(800, 800))
+        self.x.release(RIGHT, at=screen(360, 360))
+        turned = lambda p: p.count() and dot(p.centre(), start) < -0.5 * dot(start, start)
+        # A left drag must still turn the scene, by half a turn, and leave the distance alone:
+        # 180 units nearer would spread the swarm out by a fifth or more.
+        self.x.drag(LEFT, screen(100, 100), screen(280, 280))
+        after = self.x.wait_picture(self.window, turned, "the swarm mirrored by a half turn")
+        self.assertAlmostEqual(after.reach() / far, 1.0, delta=0.1)
+        self.assertQuits(self.program, screen(256, 256))
+
 
 if __name__ == "__main__":
     main()
