@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "scene/gravity.h"
+#include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
 #include "viewer/gl.h"
 #include "viewer_fixture.h"
@@ -106,30 +108,38 @@ TEST_F(Render, IdleOnlyAsksForARedraw) {
   EXPECT_EQ(glCalls, std::vector<std::string>{"glutPostRedisplay()"});
 }
 
-TEST_F(Render, IdleCallbackOnlyWhileTheWindowCanBeSeen) {
-  const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
-  struct Case {
-    std::vector<int> reports;
-    std::vector<std::string> calls;
-    const char* why;
-  };
-  const Case cases[] = {
-      {{shown}, {}, "the first map: the idle callback of start-up stays"},
-      {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
-      {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
-      {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
-      {{shown, hidden, shown, shown},
-       {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
-       "installed once"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    SetUp();
-    installedCallbacks.idle = onIdle;
-    for (const int report : c.reports) onVisibility(report);
-    EXPECT_EQ(glCalls, c.calls);
-    EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
-  }
+const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
+
+struct VisibilityCase {
+  std::vector<int> reports;
+  std::vector<std::string> calls;
+  const char* why;
+};
+void PrintTo(const VisibilityCase& c, std::ostream* out) {
+  *out << c.why;
+}
+
+const VisibilityCase visibilityCases[] = {
+    {{shown}, {}, "the first map: the idle callback of start-up stays"},
+    {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
+    {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
+    {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
+    {{shown, hidden, shown, shown},
+     {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
+     "installed once"},
+};
+
+// One sequence of reports per test, each from a window that start-up has just shown.
+class IdleWhileVisible : public ViewerFixture<testing::TestWithParam<VisibilityCase>> {};
+INSTANTIATE_TEST_SUITE_P(Render, IdleWhileVisible, testing::ValuesIn(visibilityCases),
+                         NameFromWhy());
+
+TEST_P(IdleWhileVisible, Reports) {
+  const VisibilityCase& c = GetParam();
+  installedCallbacks.idle = onIdle;
+  for (const int report : c.reports) onVisibility(report);
+  EXPECT_EQ(glCalls, c.calls);
+  EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
 }
 
 }  // namespace
