@@ -90,9 +90,13 @@ static void seedExtentsAndClumps(int& width, int& height) {
 }
 
 void seedScene() {
+#ifdef VORTELLE_REFERENCE_LOOPS
+  seedSceneReference();
+#else
   int width, height;
   seedExtentsAndClumps(width, height);
   seedPointsVector(width, height);
+#endif
 }
 
 void seedSceneReference() {
