@@ -57,18 +57,24 @@ static void fillJumps(DrawJumps& jumps, int lanes, int drawInAttempt) {
 }
 
 // The magnitude of the draw that jumps leads to, from the state before the run, reduced modulo
-// extent and shifted right by shift: the offset of signedDraw without its sign.
-template <class D>
+// extent and shifted right by shift: the offset of signedDraw without its sign. Modulo a power of
+// two, such as the 512 of every first layout, the remainder is a mask, which takes two of the
+// longest steps off the chain that each test of attempts waits for.
+template <bool powersOfTwo, class D>
 HWY_INLINE hn::Vec<D> offsetMagnitude(D du, hn::Vec<D> state, const DrawJumps& jumps,
                                       const DrawDivisor& divisor, hn::Vec<D> extent, int shift) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
   const auto m =
       hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, static_cast<std::uint32_t>(randomMax)));
-  const auto quotient =
-      hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
-  const auto remainder = hn::Sub(m, hn::Mul(quotient, extent));
-  return hn::ShiftRightSame(remainder, shift);
+  if constexpr (powersOfTwo) {
+    (void)divisor;
+    return hn::ShiftRightSame(hn::And(m, hn::Sub(extent, hn::Set(du, 1u))), shift);
+  } else {
+    const auto quotient =
+        hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
+    return hn::ShiftRightSame(hn::Sub(m, hn::Mul(quotient, extent)), shift);
+  }
 }
 
 // An accepted attempt and the two draws after it, from the state before the attempt: the signed
@@ -100,8 +106,8 @@ struct AcceptedBatch {
   HWY_ALIGN std::int32_t n[batchPoints];
 };
 
-static void acceptAttempt(const AcceptedDraws& draws, std::uint32_t start, AcceptedBatch& batch,
-                          int i) {
+HWY_INLINE void acceptAttempt(const AcceptedDraws& draws, std::uint32_t start, AcceptedBatch& batch,
+                              int i) {
   std::uint32_t state[pointDraws + 1];
   for (int draw = 1; draw <= pointDraws; ++draw) state[draw] = jumpState(draws.jumps[draw], start);
   std::int32_t x =
@@ -194,37 +200,30 @@ HWY_INLINE void finishPoints(DD dd, const AcceptedBatch& batch, int count, const
   }
 }
 
+// The jumps from the state before a run of attempts to the draws that test them, and to the
+// start and end of each attempt of the run should it be accepted.
+struct SearchJumps {
+  DrawJumps x, y, z, attemptStarts, pointEnds;
+  RandomJump run;
+};
+
 // Each attempt of seedPoint takes six draws, and the random state is one long chain through all
 // of them, but the jump-ahead gives the state of any later draw directly. A vector of attempts is
 // therefore tested at once, lane j being the j-th attempt from the current state; the sign draws
 // play no part in the distance. The first lane accepted is the attempt seedPoint would accept.
 // Only the chain of states from point to point is sequential; the arithmetic that finishes a
-// point is not, so accepted points wait in a batch and are finished many at once in vectors.
-void SeedPointsVector(int width, int height) {
+// point is not, so accepted points wait in a batch and are finished a vector at a time.
+template <bool powersOfTwo>
+HWY_INLINE void seedPoints(const SearchJumps& jumps, const AcceptedDraws& draws,
+                           std::int32_t squareLimit) {
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
   const hn::ScalableTag<double> dd;
-  const int lanes = static_cast<int>(hn::Lanes(du));
   const int finishLanes = static_cast<int>(hn::Lanes(dd));
-  DrawJumps xJumps, yJumps, zJumps, attemptStarts;
-  fillJumps(xJumps, lanes, xMagnitudeDraw);
-  fillJumps(yJumps, lanes, yMagnitudeDraw);
-  fillJumps(zJumps, lanes, zMagnitudeDraw);
-  fillJumps(attemptStarts, lanes, attemptStart);
-  DrawJumps pointEnds;
-  fillJumps(pointEnds, lanes, pointDraws);
-  const RandomJump run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
-  AcceptedDraws draws;
-  for (int draw = 0; draw <= pointDraws; ++draw)
-    draws.jumps[draw] = randomJump(static_cast<std::uint64_t>(draw));
-  draws.byWidth = drawDivisor(width);
-  draws.byHeight = drawDivisor(height);
-  draws.width = static_cast<std::uint32_t>(width);
-  draws.height = static_cast<std::uint32_t>(height);
   const auto widthV = hn::Set(du, draws.width);
   const auto heightV = hn::Set(du, draws.height);
   // Sums are below 2^31 and so compare as signed integers; so is the limit plus one.
-  const auto pastLimit = hn::Set(di, acceptedSquareLimit(width, height) + 1);
+  const auto pastLimit = hn::Set(di, squareLimit + 1);
   // Lanes past the last point of a batch are computed on and never stored.
   AcceptedBatch batch = {};
 
@@ -236,21 +235,25 @@ void SeedPointsVector(int width, int height) {
       std::uint32_t start;
       for (;;) {
         const auto stateV = hn::Set(du, state);
-        const auto qx = offsetMagnitude(du, stateV, xJumps, draws.byWidth, widthV, quarterShift);
-        const auto qy = offsetMagnitude(du, stateV, yJumps, draws.byHeight, heightV, quarterShift);
-        const auto qz = offsetMagnitude(du, stateV, zJumps, draws.byWidth, widthV, wholeShift);
+        const auto qx =
+            offsetMagnitude<powersOfTwo>(du, stateV, jumps.x, draws.byWidth, widthV, quarterShift);
+        const auto qy = offsetMagnitude<powersOfTwo>(du, stateV, jumps.y, draws.byHeight, heightV,
+                                                     quarterShift);
+        const auto qz =
+            offsetMagnitude<powersOfTwo>(du, stateV, jumps.z, draws.byWidth, widthV, wholeShift);
         const auto sum = hn::Add(hn::Add(hn::Mul(qx, qx), hn::Mul(qy, qy)), hn::Mul(qz, qz));
         const auto accepted = hn::Lt(hn::BitCast(di, sum), pastLimit);
         const intptr_t first = hn::FindFirstTrue(di, accepted);
         if (first >= 0) {
           // The next point starts from the state after this one's last draw: one jump from
           // here, so that the chain from point to point is as short as it can be.
-          start =
-              jumpState({attemptStarts.multiplier[first], attemptStarts.increment[first]}, state);
-          state = jumpState({pointEnds.multiplier[first], pointEnds.increment[first]}, state);
+          start = jumpState(
+              {jumps.attemptStarts.multiplier[first], jumps.attemptStarts.increment[first]}, state);
+          state = jumpState({jumps.pointEnds.multiplier[first], jumps.pointEnds.increment[first]},
+                            state);
           break;
         }
-        state = jumpState(run, state);
+        state = jumpState(jumps.run, state);
       }
       acceptAttempt(draws, start, batch, waiting);
       // A few points at a time, so that their finish overlaps the search for the next ones.
@@ -262,6 +265,35 @@ void SeedPointsVector(int width, int height) {
     if (waiting > 0) finishPoints(dd, batch, waiting, clumps[c], points + pointsPerClump - waiting);
   }
   randomState = state;
+}
+
+static bool powerOfTwo(int extent) {
+  return (extent & (extent - 1)) == 0;
+}
+
+void SeedPointsVector(int width, int height) {
+  const hn::ScalableTag<std::uint32_t> du;
+  const int lanes = static_cast<int>(hn::Lanes(du));
+  SearchJumps jumps;
+  fillJumps(jumps.x, lanes, xMagnitudeDraw);
+  fillJumps(jumps.y, lanes, yMagnitudeDraw);
+  fillJumps(jumps.z, lanes, zMagnitudeDraw);
+  fillJumps(jumps.attemptStarts, lanes, attemptStart);
+  fillJumps(jumps.pointEnds, lanes, pointDraws);
+  jumps.run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
+  AcceptedDraws draws;
+  for (int draw = 0; draw <= pointDraws; ++draw)
+    draws.jumps[draw] = randomJump(static_cast<std::uint64_t>(draw));
+  draws.byWidth = drawDivisor(width);
+  draws.byHeight = drawDivisor(height);
+  draws.width = static_cast<std::uint32_t>(width);
+  draws.height = static_cast<std::uint32_t>(height);
+  const std::int32_t squareLimit = acceptedSquareLimit(width, height);
+  if (powerOfTwo(width) && powerOfTwo(height)) {
+    seedPoints<true>(jumps, draws, squareLimit);
+  } else {
+    seedPoints<false>(jumps, draws, squareLimit);
+  }
 }
 
 const char* SeedPointsTarget() {
