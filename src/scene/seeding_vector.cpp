@@ -65,12 +65,14 @@ HWY_INLINE hn::Vec<D> offsetMagnitude(D du, hn::Vec<D> state, const DrawJumps& j
                                       const DrawDivisor& divisor, hn::Vec<D> extent, int shift) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
-  const auto m =
-      hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, static_cast<std::uint32_t>(randomMax)));
   if constexpr (powersOfTwo) {
+    // An extent of at most 2^15 leaves no bit of the mask above the draw's 15.
     (void)divisor;
-    return hn::ShiftRightSame(hn::And(m, hn::Sub(extent, hn::Set(du, 1u))), shift);
+    return hn::ShiftRightSame(hn::And(hn::ShiftRight<16>(drawn), hn::Sub(extent, hn::Set(du, 1u))),
+                              shift);
   } else {
+    const auto m =
+        hn::And(hn::ShiftRight<16>(drawn), hn::Set(du, static_cast<std::uint32_t>(randomMax)));
     const auto quotient =
         hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
     return hn::ShiftRightSame(hn::Sub(m, hn::Mul(quotient, extent)), shift);
