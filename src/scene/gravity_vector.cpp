@@ -8,6 +8,7 @@
 #include "hwy/highway.h"
 #include "scene/body.h"
 #include "scene/gravity.h"
+#include "scene/round_to_float-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
@@ -158,22 +159,6 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
   HWY_ALIGN float pullZ[maxLanes];
   hn::Store(fz, d, pullZ);
   for (size_t i = 0; i < hn::Lanes(d); ++i) points[i].pull[2] = pullZ[i];
-#endif
-}
-
-// Rounds each lane to float as a cast does. The emulated targets clamp values beyond the float
-// range, infinities included, so they convert lane by lane.
-template <class DF, class DD>
-HWY_INLINE hn::Vec<DF> roundToFloat(DF df, DD dd, hn::Vec<DD> wide) {
-#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
-  HWY_ALIGN double lanes[hn::MaxLanes(DD())];
-  HWY_ALIGN float narrow[hn::MaxLanes(DD())];
-  hn::Store(wide, dd, lanes);
-  for (size_t i = 0; i < hn::Lanes(dd); ++i) narrow[i] = static_cast<float>(lanes[i]);
-  return hn::Load(df, narrow);
-#else
-  (void)dd;
-  return hn::DemoteTo(df, wide);
 #endif
 }
 

@@ -11,6 +11,7 @@
 #include "hwy/highway.h"
 #include "scene/body.h"
 #include "scene/random.h"
+#include "scene/round_to_float-inl.h"
 #include "scene/seeding.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -125,22 +126,6 @@ HWY_INLINE void acceptAttempt(const AcceptedDraws& draws, std::uint32_t start, A
   batch.y[i] = y;
   batch.squares[i] = x * x + y * y + z * z;
   batch.n[i] = n;
-}
-
-// Rounds each lane to float as a cast does. The emulated targets clamp values beyond the float
-// range, infinities included, so they convert lane by lane.
-template <class DF, class DD>
-HWY_INLINE hn::Vec<DF> roundToFloat(DF df, DD dd, hn::Vec<DD> wide) {
-#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
-  HWY_ALIGN double lanes[hn::MaxLanes(DD())];
-  HWY_ALIGN float narrow[hn::MaxLanes(DD())];
-  hn::Store(wide, dd, lanes);
-  for (size_t i = 0; i < hn::Lanes(dd); ++i) narrow[i] = static_cast<float>(lanes[i]);
-  return hn::Load(df, narrow);
-#else
-  (void)dd;
-  return hn::DemoteTo(df, wide);
-#endif
 }
 
 // The rest of seedPoint after acceptance, steps 4 and 6 to 9, for points [0, count) of the
