@@ -67,7 +67,6 @@ HWY_INLINE hn::Vec<D> offsetMagnitude(D du, hn::Vec<D> state, const DrawJumps& j
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
   if constexpr (powersOfTwo) {
-    // An extent of at most 2^15 leaves no bit of the mask above the draw's 15.
     (void)divisor;
     return hn::ShiftRightSame(hn::And(hn::ShiftRight<16>(drawn), hn::Sub(extent, hn::Set(du, 1u))),
                               shift);
@@ -254,8 +253,10 @@ HWY_INLINE void seedPoints(const SearchJumps& jumps, const AcceptedDraws& draws,
   randomState = state;
 }
 
-static bool powerOfTwo(int extent) {
-  return (extent & (extent - 1)) == 0;
+// An extent that a mask of the draw's 15 bits reduces: a power of two no larger than 2^15. Beyond
+// that the mask would reach the state's bit 31, which a draw leaves out.
+static bool reducedByMask(int extent) {
+  return (extent & (extent - 1)) == 0 && extent <= randomMax + 1;
 }
 
 void SeedPointsVector(int width, int height) {
@@ -276,7 +277,7 @@ void SeedPointsVector(int width, int height) {
   draws.width = static_cast<std::uint32_t>(width);
   draws.height = static_cast<std::uint32_t>(height);
   const std::int32_t squareLimit = acceptedSquareLimit(width, height);
-  if (powerOfTwo(width) && powerOfTwo(height)) {
+  if (reducedByMask(width) && reducedByMask(height)) {
     seedPoints<true>(jumps, draws, squareLimit);
   } else {
     seedPoints<false>(jumps, draws, squareLimit);
