@@ -21,12 +21,12 @@ static void stepBench(benchmark::State& state, void (*step)(), int clumpTotal, i
   if (step == stepPoints) state.SetLabel(stepPointsTarget());
 }
 
-static void registerStepBench(int clumps, int points) {
-  const std::string counts = std::to_string(clumps) + "/" + std::to_string(points);
-  benchmark::RegisterBenchmark(("stepPoints/own/" + counts).c_str(), stepBench, stepPoints, clumps,
-                               points);
+static void registerStepBench(int clumpTotal, int points) {
+  const std::string counts = std::to_string(clumpTotal) + "/" + std::to_string(points);
+  benchmark::RegisterBenchmark(("stepPoints/own/" + counts).c_str(), stepBench, stepPoints,
+                               clumpTotal, points);
   benchmark::RegisterBenchmark(("stepPoints/reference/" + counts).c_str(), stepBench,
-                               stepPointsReference, clumps, points);
+                               stepPointsReference, clumpTotal, points);
 }
 
 static bool registerStepBenches() {
@@ -37,7 +37,7 @@ static bool registerStepBenches() {
   // How the cost of a pair grows with the points, from a scene that fits the first-level cache
   // to one ten times the last-level cache, and with the clumps that share each load of a point.
   for (const int points : {10, 100, 1000, 10000, 1000000}) registerStepBench(9, points);
-  for (int clumps = 1; clumps <= 8; ++clumps) registerStepBench(clumps, 100000);
+  for (int clumpTotal = 1; clumpTotal <= 8; ++clumpTotal) registerStepBench(clumpTotal, 100000);
   return true;
 }
 static const bool stepBenchesRegistered = registerStepBenches();
