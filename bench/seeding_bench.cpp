@@ -27,7 +27,8 @@ static void seedBench(benchmark::State& state, void (*seed)(), int clumpTotal, i
 
 static bool registerSeedBenches() {
   const int sizes[][2] = {{8, 500}, {9, 100000}};
-  const int windows[][2] = {{512, 512}, {1920, 1080}};
+  // The start-up extent, a full-HD window, and the thinnest window that lays out in its own size.
+  const int windows[][2] = {{512, 512}, {1920, 1080}, {1920, 240}};
   for (const auto& size : sizes) {
     for (const auto& window : windows) {
       const std::string counts = std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/" +

@@ -31,7 +31,11 @@ void pairUpdate(Body& a, const Body& b) {
 }
 
 void stepPoints() {
+#ifdef VORTELLE_REFERENCE_LOOPS
+  stepPointsReference();
+#else
   stepPointsVector();
+#endif
 }
 
 void stepPointsReference() {

@@ -8,217 +8,266 @@
 #include "hwy/highway.h"
 #include "scene/body.h"
 #include "scene/gravity.h"
+#include "scene/round_to_float-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Points are copied into a block of this many, one array per field, so that a vector holds the
-// same field of neighbouring points. A multiple of every lane count; the block stays in the
-// first-level cache.
-constexpr int blockPoints = 128;
-
-struct PointBlock {
-  HWY_ALIGN float position[3][blockPoints];
-  HWY_ALIGN float velocity[3][blockPoints];
-  HWY_ALIGN float pull[3][blockPoints];
-  HWY_ALIGN float coefficient[blockPoints];
-};
+// Vectors of points carried through the clumps side by side. Each pair update of a vector waits
+// about seventy cycles for the one before it, while the divider takes the square roots and
+// divisions of one vector of floats in under thirty, so three chains keep it busy: two leave it
+// idle, and five no longer fit the registers and go slower.
+constexpr int groups = 3;
+// The most lanes of floats in a vector on any target.
+constexpr int maxLanes = HWY_MAX_BYTES / 4;
 
 // The ten fields of a Body as one array of floats: position 0 to 2, velocity 3 to 5, pull 6 to 8,
 // mass 9.
 HWY_INLINE float* fields(Body& body) {
   return reinterpret_cast<float*>(&body);
 }
-HWY_INLINE const float* fields(const Body& body) {
-  return reinterpret_cast<const float*>(&body);
-}
 
-#if HWY_TARGET != HWY_SCALAR
-// Four points at a time, fields 0 to 7 of a Body are moved as two groups of four, each turned
-// around with a 4 by 4 transpose: far cheaper than moving them one float at a time. A third
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+// A vector of consecutive points is moved as two groups of four fields, each turned around with
+// a 4 by 4 transpose in every block of four lanes: far cheaper than moving them one float at a
+// time. Block b of row j holds the four fields of point j + 4b, one unaligned load each. A third
 // group would reach past the pull into the mass, which the step leaves alone, so pull z goes
 // point by point.
-using Quad = hn::FixedTag<float, 4>;
-using QuadVec = hn::Vec<Quad>;
-constexpr int quadPoints = 4;
-
-// Rows r0 to r3 become the columns c0 to c3: ci holds field i of the four rows.
-HWY_INLINE void transpose(QuadVec& c0, QuadVec& c1, QuadVec& c2, QuadVec& c3) {
-  const Quad d;
-  const auto low01 = hn::InterleaveLower(d, c0, c1);
-  const auto low23 = hn::InterleaveLower(d, c2, c3);
-  const auto high01 = hn::InterleaveUpper(d, c0, c1);
-  const auto high23 = hn::InterleaveUpper(d, c2, c3);
-  c0 = hn::ConcatLowerLower(d, low23, low01);
-  c1 = hn::ConcatUpperUpper(d, low23, low01);
-  c2 = hn::ConcatLowerLower(d, high23, high01);
-  c3 = hn::ConcatUpperUpper(d, high23, high01);
+template <class D>
+HWY_INLINE hn::Vec<D> loadRow(D d, Body* row, int first) {
+  if constexpr (hn::MaxLanes(D()) == 4) {
+    return hn::LoadU(d, fields(row[0]) + first);
+  } else {
+    const hn::Half<D> dh;
+    return hn::Combine(d, loadRow(dh, row + hn::MaxLanes(D()) / 2, first), loadRow(dh, row, first));
+  }
 }
 
-// Fields first to first + 3 of four consecutive points: fi holds field first + i of each.
-HWY_INLINE void loadFields(const Body* points, int first, QuadVec& f0, QuadVec& f1, QuadVec& f2,
-                           QuadVec& f3) {
-  const Quad d;
-  f0 = hn::LoadU(d, fields(points[0]) + first);
-  f1 = hn::LoadU(d, fields(points[1]) + first);
-  f2 = hn::LoadU(d, fields(points[2]) + first);
-  f3 = hn::LoadU(d, fields(points[3]) + first);
-  transpose(f0, f1, f2, f3);
+template <class D>
+HWY_INLINE void storeRow(D d, hn::Vec<D> row, Body* points, int first) {
+  if constexpr (hn::MaxLanes(D()) == 4) {
+    hn::StoreU(row, d, fields(points[0]) + first);
+  } else {
+    const hn::Half<D> dh;
+    storeRow(dh, hn::LowerHalf(dh, row), points, first);
+    storeRow(dh, hn::UpperHalf(dh, row), points + hn::MaxLanes(D()) / 2, first);
+  }
 }
 
-// The converse of loadFields: fi becomes field first + i of each of the four points.
-HWY_INLINE void storeFields(QuadVec f0, QuadVec f1, QuadVec f2, QuadVec f3, int first,
-                            Body* points) {
-  const Quad d;
-  transpose(f0, f1, f2, f3);
-  hn::StoreU(f0, d, fields(points[0]) + first);
-  hn::StoreU(f1, d, fields(points[1]) + first);
-  hn::StoreU(f2, d, fields(points[2]) + first);
-  hn::StoreU(f3, d, fields(points[3]) + first);
+// Within every block of four lanes, rows r0 to r3 become the columns c0 to c3: ci holds field i.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void transpose(D d, V& c0, V& c1, V& c2, V& c3) {
+  const hn::Repartition<double, D> pairs;
+  const auto low01 = hn::BitCast(pairs, hn::InterleaveLower(d, c0, c1));
+  const auto low23 = hn::BitCast(pairs, hn::InterleaveLower(d, c2, c3));
+  const auto high01 = hn::BitCast(pairs, hn::InterleaveUpper(d, c0, c1));
+  const auto high23 = hn::BitCast(pairs, hn::InterleaveUpper(d, c2, c3));
+  c0 = hn::BitCast(d, hn::InterleaveLower(pairs, low01, low23));
+  c1 = hn::BitCast(d, hn::InterleaveUpper(pairs, low01, low23));
+  c2 = hn::BitCast(d, hn::InterleaveLower(pairs, high01, high23));
+  c3 = hn::BitCast(d, hn::InterleaveUpper(pairs, high01, high23));
+}
+
+// Fields first to first + 3 of a vector of consecutive points: fi holds field first + i.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void loadFields(D d, Body* points, int first, V& f0, V& f1, V& f2, V& f3) {
+  f0 = loadRow(d, points, first);
+  f1 = loadRow(d, points + 1, first);
+  f2 = loadRow(d, points + 2, first);
+  f3 = loadRow(d, points + 3, first);
+  transpose(d, f0, f1, f2, f3);
+}
+
+// The converse of loadFields.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void storeFields(D d, V f0, V f1, V f2, V f3, int first, Body* points) {
+  transpose(d, f0, f1, f2, f3);
+  storeRow(d, f0, points, first);
+  storeRow(d, f1, points + 1, first);
+  storeRow(d, f2, points + 2, first);
+  storeRow(d, f3, points + 3, first);
 }
 #endif
 
-// Position and velocity of points [0, count) into the block; lanes up to end are zero and are
-// computed on but never stored.
-static void loadBlock(const Body* points, int count, int end, PointBlock& block) {
-  int i = 0;
-#if HWY_TARGET != HWY_SCALAR
-  const Quad d;
-  for (; i + quadPoints <= count; i += quadPoints) {
-    QuadVec positionX, positionY, positionZ, velocityX, velocityY, velocityZ, pullX, pullY;
-    loadFields(points + i, 0, positionX, positionY, positionZ, velocityX);
-    // The pull comes along in the second group but is not read: the step overwrites it.
-    loadFields(points + i, 4, velocityY, velocityZ, pullX, pullY);
-    hn::Store(positionX, d, block.position[0] + i);
-    hn::Store(positionY, d, block.position[1] + i);
-    hn::Store(positionZ, d, block.position[2] + i);
-    hn::Store(velocityX, d, block.velocity[0] + i);
-    hn::Store(velocityY, d, block.velocity[1] + i);
-    hn::Store(velocityZ, d, block.velocity[2] + i);
-  }
-#endif
-  for (; i < end; ++i) {
-    for (int axis = 0; axis < 3; ++axis) {
-      block.position[axis][i] = i < count ? points[i].position[axis] : 0.0f;
-      block.velocity[axis][i] = i < count ? points[i].velocity[axis] : 0.0f;
-    }
-  }
+#if HWY_HAVE_SCALABLE
+// The lengths of scalable vectors are known only when the program runs: their points are
+// gathered and scattered, field by field.
+template <class D>
+HWY_INLINE hn::Vec<hn::RebindToSigned<D>> bodyOffsets(D d) {
+  const hn::RebindToSigned<D> di;
+  (void)d;
+  return hn::Mul(hn::Iota(di, 0), hn::Set(di, static_cast<int32_t>(sizeof(Body) / sizeof(float))));
 }
-
-// Position, velocity and pull of points [0, count) back from the block; mass is left alone.
-static void storeBlock(const PointBlock& block, int count, Body* points) {
-  int i = 0;
-#if HWY_TARGET != HWY_SCALAR
-  const Quad d;
-  for (; i + quadPoints <= count; i += quadPoints) {
-    storeFields(hn::Load(d, block.position[0] + i), hn::Load(d, block.position[1] + i),
-                hn::Load(d, block.position[2] + i), hn::Load(d, block.velocity[0] + i), 0,
-                points + i);
-    storeFields(hn::Load(d, block.velocity[1] + i), hn::Load(d, block.velocity[2] + i),
-                hn::Load(d, block.pull[0] + i), hn::Load(d, block.pull[1] + i), 4, points + i);
-    for (int j = 0; j < quadPoints; ++j) points[i + j].pull[2] = block.pull[2][i + j];
-  }
 #endif
-  for (; i < count; ++i) {
-    for (int axis = 0; axis < 3; ++axis) {
-      points[i].position[axis] = block.position[axis][i];
-      points[i].velocity[axis] = block.velocity[axis][i];
-      points[i].pull[axis] = block.pull[axis][i];
-    }
-  }
-}
 
-// Rounds each lane to float as a cast does. The emulated targets clamp values beyond the float
-// range, infinities included, so they convert lane by lane.
-template <class DF, class DD>
-HWY_INLINE hn::Vec<DF> roundToFloat(DF df, DD dd, hn::Vec<DD> wide) {
-#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
-  HWY_ALIGN double lanes[hn::MaxLanes(DD())];
-  HWY_ALIGN float narrow[hn::MaxLanes(DD())];
-  hn::Store(wide, dd, lanes);
-  for (size_t i = 0; i < hn::Lanes(dd); ++i) narrow[i] = static_cast<float>(lanes[i]);
-  return hn::Load(df, narrow);
+// Position and velocity of a vector of consecutive points, lane i holding point i.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void loadPoints(D d, Body* points, V& px, V& py, V& pz, V& vx, V& vy, V& vz) {
+#if HWY_TARGET == HWY_SCALAR
+  px = hn::LoadU(d, &points->position[0]);
+  py = hn::LoadU(d, &points->position[1]);
+  pz = hn::LoadU(d, &points->position[2]);
+  vx = hn::LoadU(d, &points->velocity[0]);
+  vy = hn::LoadU(d, &points->velocity[1]);
+  vz = hn::LoadU(d, &points->velocity[2]);
+#elif HWY_HAVE_SCALABLE
+  const auto offsets = bodyOffsets(d);
+  px = hn::GatherIndex(d, &points->position[0], offsets);
+  py = hn::GatherIndex(d, &points->position[1], offsets);
+  pz = hn::GatherIndex(d, &points->position[2], offsets);
+  vx = hn::GatherIndex(d, &points->velocity[0], offsets);
+  vy = hn::GatherIndex(d, &points->velocity[1], offsets);
+  vz = hn::GatherIndex(d, &points->velocity[2], offsets);
 #else
-  (void)dd;
-  return hn::DemoteTo(df, wide);
+  // The pull comes along in the second group but is not read: the step overwrites it.
+  V unusedX, unusedY;
+  loadFields(d, points, 0, px, py, pz, vx);
+  loadFields(d, points, 4, vy, vz, unusedX, unusedY);
 #endif
 }
 
-// pairUpdate, steps 1 to 4, for the vector of points at lane i: float differences, their squares
-// summed in double (x and y, then z), the square root and the coefficient rounded to float. No
-// operation is fused, so every lane gets the bits pairUpdate gives.
-template <class DF, class DD>
-HWY_INLINE void coefficientLanes(DF df, DD dd, PointBlock& block, int i, const Body& clump) {
-  const auto wx = hn::PromoteTo(
-      dd, hn::Sub(hn::Load(df, block.position[0] + i), hn::Set(df, clump.position[0])));
-  const auto wy = hn::PromoteTo(
-      dd, hn::Sub(hn::Load(df, block.position[1] + i), hn::Set(df, clump.position[1])));
-  const auto wz = hn::PromoteTo(
-      dd, hn::Sub(hn::Load(df, block.position[2] + i), hn::Set(df, clump.position[2])));
+// Position, velocity and pull back into the points; mass is left alone.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy, V fz,
+                            Body* points) {
+#if HWY_TARGET == HWY_SCALAR
+  hn::StoreU(px, d, &points->position[0]);
+  hn::StoreU(py, d, &points->position[1]);
+  hn::StoreU(pz, d, &points->position[2]);
+  hn::StoreU(vx, d, &points->velocity[0]);
+  hn::StoreU(vy, d, &points->velocity[1]);
+  hn::StoreU(vz, d, &points->velocity[2]);
+  hn::StoreU(fx, d, &points->pull[0]);
+  hn::StoreU(fy, d, &points->pull[1]);
+  hn::StoreU(fz, d, &points->pull[2]);
+#elif HWY_HAVE_SCALABLE
+  const auto offsets = bodyOffsets(d);
+  hn::ScatterIndex(px, d, &points->position[0], offsets);
+  hn::ScatterIndex(py, d, &points->position[1], offsets);
+  hn::ScatterIndex(pz, d, &points->position[2], offsets);
+  hn::ScatterIndex(vx, d, &points->velocity[0], offsets);
+  hn::ScatterIndex(vy, d, &points->velocity[1], offsets);
+  hn::ScatterIndex(vz, d, &points->velocity[2], offsets);
+  hn::ScatterIndex(fx, d, &points->pull[0], offsets);
+  hn::ScatterIndex(fy, d, &points->pull[1], offsets);
+  hn::ScatterIndex(fz, d, &points->pull[2], offsets);
+#else
+  storeFields(d, px, py, pz, vx, 0, points);
+  storeFields(d, vy, vz, fx, fy, 4, points);
+  HWY_ALIGN float pullZ[maxLanes];
+  hn::Store(fz, d, pullZ);
+  for (size_t i = 0; i < hn::Lanes(d); ++i) points[i].pull[2] = pullZ[i];
+#endif
+}
+
+// pairUpdate, steps 2 to 4, from the float differences of as many lanes as a vector of doubles
+// has: their squares summed in double (x and y, then z), the square root and the coefficient
+// rounded to float. No operation is fused, so every lane gets the bits pairUpdate gives.
+template <class DF, class V = hn::Vec<DF>>
+HWY_INLINE V coefficient(DF df, V dx, V dy, V dz, double numerator) {
+  const hn::Rebind<double, DF> dd;
+  const auto wx = hn::PromoteTo(dd, dx);
+  const auto wy = hn::PromoteTo(dd, dy);
+  const auto wz = hn::PromoteTo(dd, dz);
   const auto s = hn::Add(hn::Add(hn::Mul(wx, wx), hn::Mul(wy, wy)), hn::Mul(wz, wz));
   const auto r = hn::Sqrt(s);
   // Lanes within the cut-off, or not a number, get k = +0 as pairUpdate gives them.
-  const auto numerator = hn::Set(dd, pullNumerator(clump));
   const auto k = hn::IfThenElseZero(hn::Gt(r, hn::Set(dd, minPullDistance)),
-                                    hn::Div(numerator, hn::Mul(r, r)));
-  hn::Store(roundToFloat(df, dd, k), df, block.coefficient + i);
+                                    hn::Div(hn::Set(dd, numerator), hn::Mul(r, r)));
+  return roundToFloat(df, dd, k);
 }
 
-// pairUpdate, steps 5 to 7, for the vector of points at lane i: float products and sums. These
-// need no double lanes, so they run on full float vectors. Only the pull of the last clump
-// survives a tick, so only its pull is stored.
-template <bool keepPull, class DW>
-HWY_INLINE void moveLanes(DW dw, PointBlock& block, int i, const Body& clump) {
-  const auto k = hn::Load(dw, block.coefficient + i);
-  for (int axis = 0; axis < 3; ++axis) {
-    float* position = block.position[axis] + i;
-    float* velocity = block.velocity[axis] + i;
-    const auto p = hn::Load(dw, position);
-    const auto pull = hn::Mul(k, hn::Sub(p, hn::Set(dw, clump.position[axis])));
-    const auto v = hn::Add(hn::Load(dw, velocity), pull);
-    if (keepPull) hn::Store(pull, dw, block.pull[axis] + i);
-    hn::Store(v, dw, velocity);
-    hn::Store(hn::Add(p, v), dw, position);
+// The whole of pairUpdate for a vector of points under one clump. Only the pull of the last
+// clump survives a tick, so only its pull is kept, in fx, fy and fz.
+template <bool keepPull, class D, class V = hn::Vec<D>>
+HWY_INLINE void pullPoints(D d, const Body& clump, V& px, V& py, V& pz, V& vx, V& vy, V& vz, V& fx,
+                           V& fy, V& fz) {
+  // 1. The differences, in float.
+  const V dx = hn::Sub(px, hn::Set(d, clump.position[0]));
+  const V dy = hn::Sub(py, hn::Set(d, clump.position[1]));
+  const V dz = hn::Sub(pz, hn::Set(d, clump.position[2]));
+  // 2 to 4. The coefficient, from doubles that take twice the room of the floats: each half of
+  // the lanes is one vector of doubles.
+  const double numerator = pullNumerator(clump);
+#if HWY_TARGET == HWY_SCALAR
+  const V k = coefficient(d, dx, dy, dz, numerator);
+#else
+  const hn::Half<D> dh;
+  const auto low = coefficient(dh, hn::LowerHalf(dh, dx), hn::LowerHalf(dh, dy),
+                               hn::LowerHalf(dh, dz), numerator);
+  const auto high = coefficient(dh, hn::UpperHalf(dh, dx), hn::UpperHalf(dh, dy),
+                                hn::UpperHalf(dh, dz), numerator);
+  const V k = hn::Combine(d, high, low);
+#endif
+  // 5. The pull, 6. the velocity and 7. the position, on full vectors of floats.
+  const V pullX = hn::Mul(k, dx);
+  const V pullY = hn::Mul(k, dy);
+  const V pullZ = hn::Mul(k, dz);
+  vx = hn::Add(vx, pullX);
+  vy = hn::Add(vy, pullY);
+  vz = hn::Add(vz, pullZ);
+  px = hn::Add(px, vx);
+  py = hn::Add(py, vy);
+  pz = hn::Add(pz, vz);
+  if (keepPull) {
+    fx = pullX;
+    fy = pullY;
+    fz = pullZ;
   }
 }
 
-// One clump's pair update for lanes [0, end) of the block. The moves trail the coefficients by a
-// few vectors, so that the cheap moves fill the time the divider needs and no move sits waiting
-// on a division that has only just begun.
-template <bool keepPull, class DF, class DD, class DW>
-HWY_INLINE void pullBlock(DF df, DD dd, DW dw, PointBlock& block, int end, const Body& clump) {
-  const int lanes = static_cast<int>(hn::Lanes(dd));
-  const int wideLanes = static_cast<int>(hn::Lanes(dw));
-  const int trail = 4 * wideLanes;
-  for (int i = 0; i < end + trail; i += wideLanes) {
-    for (int j = i; j < i + wideLanes && j < end; j += lanes)
-      coefficientLanes(df, dd, block, j, clump);
-    if (i >= trail) moveLanes<keepPull>(dw, block, i - trail, clump);
+// groups vectors of consecutive points through every clump in index order. Vectors cannot be
+// kept in arrays on every target, so each group has variables of its own.
+template <class D>
+HWY_INLINE void stepSpan(D d, Body* points) {
+  using V = hn::Vec<D>;
+  const size_t lanes = hn::Lanes(d);
+  Body* points1 = points + lanes;
+  Body* points2 = points + 2 * lanes;
+  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0;
+  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1;
+  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2;
+  loadPoints(d, points, px0, py0, pz0, vx0, vy0, vz0);
+  loadPoints(d, points1, px1, py1, pz1, vx1, vy1, vz1);
+  loadPoints(d, points2, px2, py2, pz2, vx2, vy2, vz2);
+  for (int k = 0; k + 1 < clumpCount; ++k) {
+    const Body& clump = clumps[k];
+    pullPoints<false>(d, clump, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+    pullPoints<false>(d, clump, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+    pullPoints<false>(d, clump, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
   }
+  const Body& last = clumps[clumpCount - 1];
+  pullPoints<true>(d, last, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+  pullPoints<true>(d, last, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+  pullPoints<true>(d, last, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+  storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, points);
+  storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, points1);
+  storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, points2);
 }
 
 // Each pair update of a point depends on the one before it, through the position, so a point on
 // its own is one long chain of square roots and divisions waiting for each other. Points never
-// pull each other, so the chains of different points are independent: the clump loop runs
-// outside the loop over a block of points, each point still taking its clumps in index order,
-// and the processor works on the square roots and divisions of many points at once.
+// pull each other, so the chains of different points are independent: a few vectors of points
+// stay in registers through every clump, each point still taking its clumps in index order, and
+// the processor works on the square roots and divisions of all of them at once. Nothing goes
+// through memory between the clumps.
 void StepPointsVector() {
-  const hn::ScalableTag<double> dd;
-  const hn::Rebind<float, decltype(dd)> df;
-  const hn::ScalableTag<float> dw;
-  const int wideLanes = static_cast<int>(hn::Lanes(dw));
-  PointBlock block;
+  const hn::ScalableTag<float> d;
+  const int span = groups * static_cast<int>(hn::Lanes(d));
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
-    for (int first = 0; first < pointsPerClump; first += blockPoints) {
-      const int count = pointsPerClump - first < blockPoints ? pointsPerClump - first : blockPoints;
-      const int end = (count + wideLanes - 1) / wideLanes * wideLanes;
-      loadBlock(points + first, count, end, block);
-      for (int k = 0; k + 1 < clumpCount; ++k) pullBlock<false>(df, dd, dw, block, end, clumps[k]);
-      pullBlock<true>(df, dd, dw, block, end, clumps[clumpCount - 1]);
-      storeBlock(block, count, points + first);
+    int first = 0;
+    for (; first + span <= pointsPerClump; first += span) stepSpan(d, points + first);
+    if (first < pointsPerClump) {
+      // The last points go through a span of copies; the lanes past them compute on zeros and
+      // are never stored.
+      Body tail[groups * maxLanes] = {};
+      const int count = pointsPerClump - first;
+      for (int i = 0; i < count; ++i) tail[i] = points[first + i];
+      stepSpan(d, tail);
+      for (int i = 0; i < count; ++i) points[first + i] = tail[i];
     }
   }
 }

@@ -8,8 +8,6 @@
 #include "scene/seeding_vector.h"
 
 static const float clumpMass = 1000.0f;
-static const double orbitSpeed = 1.6;
-static const int zSpread = 50;
 // The acceptance radius is this fraction of the smaller extent.
 static const int radiusDivisor = 6;
 
@@ -90,9 +88,13 @@ static void seedExtentsAndClumps(int& width, int& height) {
 }
 
 void seedScene() {
+#ifdef VORTELLE_REFERENCE_LOOPS
+  seedSceneReference();
+#else
   int width, height;
   seedExtentsAndClumps(width, height);
   seedPointsVector(width, height);
+#endif
 }
 
 void seedSceneReference() {
