@@ -105,6 +105,8 @@ TEST_P(FastSeeding, SameDrawsAndLayout) {
       {3, 50, 0, -7, 12, "no extent at all"},
       {3, 50, 40000, 40000, 13, "extents beyond every draw"},
       {2, 50, 32768, 50000, 16, "an extent of exactly 2^15"},
+      {2, 50, 32768, 4096, 18, "powers of two up to 2^15: a mask alone limits every draw"},
+      {2, 50, 65536, 8192, 19, "a power of two beyond 2^15 beside one below it"},
       {2, 200, 30000, 30000, 14, "a radius where rounding accepts sums beyond its square"},
       {2, 50, 300000, 300000, 15, "every first attempt accepted"},
   };

@@ -59,6 +59,7 @@ TEST_P(FastStep, SeededScenesMatchTheReferenceTickByTick) {
       {9, 64, 30, "an even count, a multiple of every width"},
       {9, 131, 30, "past a block by three: tails of every width"},
       {2, 6, 50, "an even count that is no multiple of four"},
+      {9, 192, 30, "three vectors of every width exactly: no tail at all"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

@@ -17,8 +17,9 @@ Mesa allocates buffers the size of the window at every resize. With glibc's defa
 threshold above which it maps such buffers apart moves up with the largest one freed; from then
 on they are carved out of the heap, and how much of it stays resident depends on the order of
 sizes: up to a few MiB more or less from one minute to the next, with nothing lost. The program
-runs with that threshold fixed (GLIBC_TUNABLES), so that what is measured is the program's own
-use of memory, and the window takes its sizes from a fixed round (SIZES). Under
+fixes that threshold itself at start-up (256 KiB, with a trim threshold of 64 MiB), so that
+window-sized buffers are always mapped apart from the heap and what is measured is the
+program's own use of memory; the window takes its sizes from a fixed round (SIZES). Under
 AddressSanitizer, which holds freed memory back on purpose, the memory bound is not checked: the
 build says so through VORTELLE_SANITIZED=1.
 
@@ -50,7 +51,6 @@ NEAREST, FARTHEST = -700, -2500
 SIZES = [(1, 1), (2, 3), (3, 3), (1, 700), (900, 1), (37, 61), (200, 150), (640, 480),
          (SCREEN_WIDTH, 300), (300, SCREEN_HEIGHT), (SCREEN_WIDTH, SCREEN_HEIGHT)]
 PROBE_SIZE = (256, 256)
-FIXED_MMAP_THRESHOLD = {"GLIBC_TUNABLES": "glibc.malloc.mmap_threshold=131072"}
 
 
 class Soak(WindowTest):
@@ -61,7 +61,7 @@ class Soak(WindowTest):
         self.saved = (50, 50, 512, 512)  # the geometry that w goes back to
         self.full_screen = False  # whether GLUT counts the window as full screen
         self.sizes = itertools.cycle(SIZES)
-        self.program, self.window = self.x.start_program(2000, 9, env=FIXED_MMAP_THRESHOLD)
+        self.program, self.window = self.x.start_program(2000, 9)
 
     def visible_point(self):
         """A random screen position inside the window (and on the screen)."""
