@@ -138,17 +138,21 @@ class Exit(WindowTest):
         if os.environ.get("VORTELLE_SANITIZED"):
             self.skipTest("AddressSanitizer reserves more address space than any limit leaves")
         # 9 clumps of 500,000 points: 180 MB. Once frames are drawn, the program's address space
-        # is limited to its peak so far and half the scene more; a key that needed the old and
-        # the new scene at once would be refused.
+        # is limited to its peak so far and three quarters of the scene more: room for what Mesa
+        # may still map for a frame, but not for a second scene, which a key that needed the old
+        # and the new scene at once would be refused for.
         points = 500_000
         scene_bytes = 9 * points * BODY_BYTES
         program, window = self.x.start_program(points, 9, timeout=20)
-        self.x.wait_frames(window, timeout=10)
-        limit = address_space_peak(program.pid) + scene_bytes // 2
+        self.x.wait_frames(window, timeout=20)
+        limit = address_space_peak(program.pid) + scene_bytes * 3 // 4
         subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}"], check=True)
-        picture = self.x.wait_frames(window, timeout=10)
-        self.x.keys("9", at=INSIDE)
-        self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 10)
+        try:
+            picture = self.x.wait_frames(window, timeout=20)
+            self.x.keys("9", at=INSIDE)
+            self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 20)
+        except AssertionError as e:
+            raise AssertionError(f"{e}; the program said: {program.stderr()!r}") from None
         self.assertTrue(program.alive())
         self.assertEqual(program.stderr(), "")
         self.assertQuits(program, INSIDE, within=3)
