@@ -144,15 +144,23 @@ class Exit(WindowTest):
         points = 500_000
         scene_bytes = 9 * points * BODY_BYTES
         program, window = self.x.start_program(points, 9, timeout=20)
-        self.x.wait_frames(window, timeout=20)
+        picture = self.x.wait_frames(window, timeout=20)
         limit = address_space_peak(program.pid) + scene_bytes * 3 // 4
-        subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}"], check=True)
-        try:
-            picture = self.x.wait_frames(window, timeout=20)
-            self.x.keys("9", at=INSIDE)
-            self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 20)
-        except AssertionError as e:
-            raise AssertionError(f"{e}; the program said: {program.stderr()!r}") from None
+        subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:unlimited"], check=True)
+        self.x.keys("9", at=INSIDE)
+        # The key is handled between two frames and says a refusal at once: by the second frame
+        # after it (the first may have been under way) it has been answered. Mesa may find too
+        # little room under the limit for the frames of a fresh layout, which is not what is
+        # tested here, so the limit stays only until then, or ten seconds at most.
+        answered = time.monotonic() + 10
+        frames = 0
+        while frames < 2 and time.monotonic() < answered and not program.stderr():
+            shown = self.x.picture(window)
+            if shown != picture:
+                picture, frames = shown, frames + 1
+            time.sleep(0.05)
+        subprocess.run(["prlimit", f"--pid={program.pid}", "--as=unlimited:unlimited"], check=True)
+        self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 20)
         self.assertTrue(program.alive())
         self.assertEqual(program.stderr(), "")
         self.assertQuits(program, INSIDE, within=3)
