@@ -180,17 +180,20 @@ struct PairSquares {
   V x, y, z;
 };
 
-template <bool powersOfTwo, class D>
+template <bool powersOfTwo, bool square, class D>
 HWY_INLINE PairSquares<hn::Vec<D>> pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
                                                const AcceptedDraws& draws, hn::Vec<D> widthV,
                                                hn::Vec<D> heightV) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
   const auto byWidth = magnitudeOf<powersOfTwo>(du, drawn, draws.byWidth, widthV);
-  const auto byHeight = magnitudeOf<powersOfTwo>(du, drawn, draws.byHeight, heightV);
   const auto qx = hn::ShiftRight<quarterShift>(byWidth);
-  const auto qy = hn::ShiftRight<quarterShift>(byHeight);
-  return {hn::Mul(qx, qx), hn::Mul(qy, qy), hn::Mul(byWidth, byWidth)};
+  const auto xSquare = hn::Mul(qx, qx);
+  // In a square window, such as every first layout, x and y are the same offset.
+  if constexpr (square) return {xSquare, xSquare, hn::Mul(byWidth, byWidth)};
+  const auto qy =
+      hn::ShiftRight<quarterShift>(magnitudeOf<powersOfTwo>(du, drawn, draws.byHeight, heightV));
+  return {xSquare, hn::Mul(qy, qy), hn::Mul(byWidth, byWidth)};
 }
 
 template <class D, class M>
@@ -203,7 +206,7 @@ HWY_INLINE void storeBits(D di, M mask, std::uint64_t* words, int k) {
 }
 
 // Tests every attempt of a chunk from state, the state before its first pair.
-template <bool powersOfTwo>
+template <bool powersOfTwo, bool square>
 HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws,
                             std::int32_t squareLimit, std::uint32_t state, SearchChunk& chunk) {
   const hn::ScalableTag<std::uint32_t> du;
@@ -219,11 +222,16 @@ HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws
   for (int k = 0; k < chunkAttempts; k += lanes, ++run) {
     chunk.runStates[run] = state;
     const auto stateV = hn::Set(du, state);
-    const auto p1 = pairSquares<powersOfTwo>(du, stateV, jumps.pairs[1], draws, widthV, heightV);
-    const auto p2 = pairSquares<powersOfTwo>(du, stateV, jumps.pairs[2], draws, widthV, heightV);
-    const auto p3 = pairSquares<powersOfTwo>(du, stateV, jumps.pairs[3], draws, widthV, heightV);
-    const auto p4 = pairSquares<powersOfTwo>(du, stateV, jumps.pairs[4], draws, widthV, heightV);
-    const auto p5 = pairSquares<powersOfTwo>(du, stateV, jumps.pairs[5], draws, widthV, heightV);
+    const auto p1 =
+        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[1], draws, widthV, heightV);
+    const auto p2 =
+        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[2], draws, widthV, heightV);
+    const auto p3 =
+        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[3], draws, widthV, heightV);
+    const auto p4 =
+        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[4], draws, widthV, heightV);
+    const auto p5 =
+        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[5], draws, widthV, heightV);
     const auto sum0 = hn::Add(hn::Add(p1.x, p2.y), p3.z);
     const auto sum1 = hn::Add(hn::Add(p2.x, p3.y), p4.z);
     const auto sum2 = hn::Add(hn::Add(p3.x, p4.y), p5.z);
@@ -366,6 +374,7 @@ HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) 
 // Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
 // the bits. The walk is written out rather than given to layOutPoints as a callback, which
 // measured about a tenth slower.
+template <bool square>
 HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
   const hn::ScalableTag<std::uint32_t> du;
@@ -375,7 +384,7 @@ HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& 
   AcceptedBatch batch = {};
   SearchChunk chunk;
   std::uint32_t state = randomState;
-  searchChunk<true>(jumps, draws, squareLimit, state, chunk);
+  searchChunk<true, square>(jumps, draws, squareLimit, state, chunk);
   int r = 0, k = 0;
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
@@ -393,7 +402,7 @@ HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& 
         // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at
         // the first one past it.
         state = pairState(jumps, chunk, lanes, r, k < chunkAttempts ? chunkAttempts : k);
-        searchChunk<true>(jumps, draws, squareLimit, state, chunk);
+        searchChunk<true, square>(jumps, draws, squareLimit, state, chunk);
         r = 0;
         k = 0;
       }
@@ -445,7 +454,11 @@ void SeedPointsVector(int width, int height) {
   const std::int32_t squareLimit = acceptedSquareLimit(width, height);
   if (clumpCount <= 0 || pointsPerClump <= 0) return;
   if (reducedByMask(width) && reducedByMask(height)) {
-    seedPointsByMask(jumps, draws, squareLimit);
+    if (width == height) {
+      seedPointsByMask<true>(jumps, draws, squareLimit);
+    } else {
+      seedPointsByMask<false>(jumps, draws, squareLimit);
+    }
   } else {
     seedPointsByRuns(jumps, draws, squareLimit);
   }
