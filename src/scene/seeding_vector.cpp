@@ -72,8 +72,9 @@ struct AcceptedBatch {
   HWY_ALIGN std::int32_t n[batchPoints];
 };
 
-// The rest of seedPoint after acceptance, steps 4 and 6 to 9, for points [0, count) of the
-// batch: the same float and double operations in the same order, many points at once.
+// The rest of seedPoint after acceptance (the distance, the final z, the planar distance and the
+// velocity) for points [0, count) of the batch: the same float and double operations in the same
+// order, many points at once.
 template <class DD>
 HWY_INLINE void finishPoints(DD dd, const AcceptedBatch& batch, int count, const Body& clump,
                              Body* points) {
