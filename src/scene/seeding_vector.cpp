@@ -175,26 +175,26 @@ HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& div
   }
 }
 
-// The squared offsets a pair of draws gives as x, y and z.
-template <class V>
-struct PairSquares {
-  V x, y, z;
-};
-
+// The squared offsets a pair of draws gives as x, y and z. Outputs rather than a struct, since
+// SVE vectors cannot be members.
 template <bool powersOfTwo, bool square, class D>
-HWY_INLINE PairSquares<hn::Vec<D>> pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
-                                               const AcceptedDraws& draws, hn::Vec<D> widthV,
-                                               hn::Vec<D> heightV) {
+HWY_INLINE void pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
+                            const AcceptedDraws& draws, hn::Vec<D> widthV, hn::Vec<D> heightV,
+                            hn::Vec<D>& xSquare, hn::Vec<D>& ySquare, hn::Vec<D>& zSquare) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
   const auto byWidth = magnitudeOf<powersOfTwo>(du, drawn, draws.byWidth, widthV);
   const auto qx = hn::ShiftRight<quarterShift>(byWidth);
-  const auto xSquare = hn::Mul(qx, qx);
+  xSquare = hn::Mul(qx, qx);
+  zSquare = hn::Mul(byWidth, byWidth);
   // In a square window, such as every first layout, x and y are the same offset.
-  if constexpr (square) return {xSquare, xSquare, hn::Mul(byWidth, byWidth)};
-  const auto qy =
-      hn::ShiftRight<quarterShift>(magnitudeOf<powersOfTwo>(du, drawn, draws.byHeight, heightV));
-  return {xSquare, hn::Mul(qy, qy), hn::Mul(byWidth, byWidth)};
+  if constexpr (square) {
+    ySquare = xSquare;
+  } else {
+    const auto qy =
+        hn::ShiftRight<quarterShift>(magnitudeOf<powersOfTwo>(du, drawn, draws.byHeight, heightV));
+    ySquare = hn::Mul(qy, qy);
+  }
 }
 
 template <class D, class M>
@@ -223,19 +223,20 @@ HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws
   for (int k = 0; k < chunkAttempts; k += lanes, ++run) {
     chunk.runStates[run] = state;
     const auto stateV = hn::Set(du, state);
-    const auto p1 =
-        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[1], draws, widthV, heightV);
-    const auto p2 =
-        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[2], draws, widthV, heightV);
-    const auto p3 =
-        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[3], draws, widthV, heightV);
-    const auto p4 =
-        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[4], draws, widthV, heightV);
-    const auto p5 =
-        pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[5], draws, widthV, heightV);
-    const auto sum0 = hn::Add(hn::Add(p1.x, p2.y), p3.z);
-    const auto sum1 = hn::Add(hn::Add(p2.x, p3.y), p4.z);
-    const auto sum2 = hn::Add(hn::Add(p3.x, p4.y), p5.z);
+    hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, x5, y5, z5;
+    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[1], draws, widthV, heightV, x1, y1,
+                                     z1);
+    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[2], draws, widthV, heightV, x2, y2,
+                                     z2);
+    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[3], draws, widthV, heightV, x3, y3,
+                                     z3);
+    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[4], draws, widthV, heightV, x4, y4,
+                                     z4);
+    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[5], draws, widthV, heightV, x5, y5,
+                                     z5);
+    const auto sum0 = hn::Add(hn::Add(x1, y2), z3);
+    const auto sum1 = hn::Add(hn::Add(x2, y3), z4);
+    const auto sum2 = hn::Add(hn::Add(x3, y4), z5);
     storeBits(di, hn::Lt(hn::BitCast(di, sum0), pastLimit), chunk.accepted[0], k);
     storeBits(di, hn::Lt(hn::BitCast(di, sum1), pastLimit), chunk.accepted[1], k);
     storeBits(di, hn::Lt(hn::BitCast(di, sum2), pastLimit), chunk.accepted[2], k);
