@@ -8,8 +8,6 @@
 #include "scene/seeding_vector.h"
 
 static const float clumpMass = 1000.0f;
-// The acceptance radius is this fraction of the smaller extent.
-static const int radiusDivisor = 6;
 
 int acceptanceRadius(int width, int height) {
   const int across = width / radiusDivisor, down = height / radiusDivisor;

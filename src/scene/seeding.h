@@ -16,8 +16,9 @@ void seedSceneReference();
 void seedClumps(int width, int height);
 int seedPoint(Body& point, const Body& clump, int width, int height);
 
-// A point is drawn again until it lies within this distance of its clump: a sixth of the smaller
-// extent, in whole units.
+// A point is drawn again until it lies within this distance of its clump: the smaller extent
+// divided by radiusDivisor, in whole units.
+constexpr int radiusDivisor = 6;
 int acceptanceRadius(int width, int height);
 
 // The extents seeding really uses for a window pixelsWide by pixelsHigh and a scene of

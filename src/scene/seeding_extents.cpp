@@ -5,11 +5,9 @@
 #include "scene/random.h"
 #include "scene/seeding.h"
 
-// The acceptance radius is a sixth of the smaller extent, in whole units.
-static const int radiusStep = 6;
 // Below this the acceptance radius is 0: every point would land on its clump after tens of
 // thousands of attempts.
-static const int smallestExtent = radiusStep;
+static const int smallestExtent = radiusDivisor;
 static const int fallbackExtent = 512;
 // Windows up to this ratio of their extents keep them whatever the counts, and a thinner one's
 // smaller extent is never raised past a fraction this of the larger: at that ratio a point takes
@@ -96,16 +94,16 @@ void seedingExtents(int pixelsWide, int pixelsHigh, int clumpTotal, int pointsEa
   // stays while the offsets spread further, so the least extent that fits is a multiple of 6;
   // along those the expected attempts fall steadily, so bisection finds it.
   const int bound = (smaller == &height ? width : height) / largestAspect;
-  int tooFew = *smaller / radiusStep, enough = bound / radiusStep;
-  *smaller = enough * radiusStep;
+  int tooFew = *smaller / radiusDivisor, enough = bound / radiusDivisor;
+  *smaller = enough * radiusDivisor;
   if (enough <= tooFew || !affordable(width, height, points)) {
     *smaller = bound;
     return;
   }
   while (enough - tooFew > 1) {
     const int middle = tooFew + (enough - tooFew) / 2;
-    *smaller = middle * radiusStep;
+    *smaller = middle * radiusDivisor;
     (affordable(width, height, points) ? enough : tooFew) = middle;
   }
-  *smaller = enough * radiusStep;
+  *smaller = enough * radiusDivisor;
 }
