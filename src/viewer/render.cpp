@@ -17,6 +17,9 @@ static double aspectRatio() {
 }
 
 void onDisplay() {
+  // GLUT draws only a window that can be seen: a frame drawn while the window counts as hidden
+  // means a report that it was shown again went missing, and the animation would stop for good.
+  if (windowVisible == 0) onVisibility(GLUT_VISIBLE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

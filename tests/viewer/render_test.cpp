@@ -142,4 +142,17 @@ TEST_P(IdleWhileVisible, Reports) {
   EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
 }
 
+TEST_F(Render, FrameDrawnWhileCountedHiddenPutsTheIdleCallbackBack) {
+  // A report of the window shown again can go missing; a drawn frame shows it can be seen.
+  installedCallbacks.idle = onIdle;
+  clumpCount = 0;
+  onVisibility(hidden);
+  glCalls.clear();
+  onDisplay();
+  ASSERT_FALSE(glCalls.empty());
+  EXPECT_EQ(glCalls.front(), "glutIdleFunc(onIdle)");
+  EXPECT_EQ(installedCallbacks.idle, onIdle);
+  EXPECT_EQ(windowVisible, 1);
+}
+
 }  // namespace
