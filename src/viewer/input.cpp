@@ -9,14 +9,14 @@
 #include "viewer/render.h"
 #include "viewer/startup.h"
 
-int dragAnchorX = 0;
-int dragAnchorY = 0;
-int zoomDrag = 0;
+int dragAnchorX = dragAnchorXAtStart;
+int dragAnchorY = dragAnchorYAtStart;
+int zoomDrag = zoomDragAtStart;
 
-int savedWindowX = 50;
-int savedWindowY = 50;
-int savedWindowWidth = 512;
-int savedWindowHeight = 512;
+int savedWindowX = savedWindowXAtStart;
+int savedWindowY = savedWindowYAtStart;
+int savedWindowWidth = savedWindowWidthAtStart;
+int savedWindowHeight = savedWindowHeightAtStart;
 
 // Pointer positions and view values are unbounded, so differences wrap as two's complement
 // instead of overflowing.

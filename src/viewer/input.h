@@ -3,15 +3,22 @@
 // Drag state: the anchors are pointer position minus the view value they drive, so a drag
 // continues from the current view. The one vertical anchor is shared by both drag modes.
 extern int dragAnchorX;
+inline constexpr int dragAnchorXAtStart = 0;
 extern int dragAnchorY;
+inline constexpr int dragAnchorYAtStart = 0;
 // 1 while a drag changes cameraDistance: from a right press to the next right release.
 extern int zoomDrag;
+inline constexpr int zoomDragAtStart = 0;
 
 // Window place and size from just before the latest switch to full screen.
 extern int savedWindowX;
+inline constexpr int savedWindowXAtStart = 50;
 extern int savedWindowY;
+inline constexpr int savedWindowYAtStart = 50;
 extern int savedWindowWidth;
+inline constexpr int savedWindowWidthAtStart = 512;
 extern int savedWindowHeight;
+inline constexpr int savedWindowHeightAtStart = 512;
 
 void onMouse(int button, int state, int x, int y);
 void onMotion(int x, int y);

@@ -4,10 +4,10 @@
 #include "scene/gravity.h"
 #include "viewer/gl.h"
 
-int rotationY = 0;
-int rotationX = 0;
-int cameraDistance = -1500;
-int windowVisible = 1;
+int rotationY = rotationYAtStart;
+int rotationX = rotationXAtStart;
+int cameraDistance = cameraDistanceAtStart;
+int windowVisible = windowVisibleAtStart;
 
 // A window with no drawing area has no aspect ratio; the frame then projects as for a square
 // one, which draws nothing visible but keeps the animation going.

@@ -15,17 +15,17 @@ class ViewerFixture : public SceneFixture<Base> {
   void SetUp() override {
     SceneFixture<Base>::SetUp();
     resetRecorder();
-    rotationY = 0;
-    rotationX = 0;
-    cameraDistance = -1500;
-    windowVisible = 1;
-    dragAnchorX = 0;
-    dragAnchorY = 0;
-    zoomDrag = 0;
-    savedWindowX = 50;
-    savedWindowY = 50;
-    savedWindowWidth = 512;
-    savedWindowHeight = 512;
+    rotationY = rotationYAtStart;
+    rotationX = rotationXAtStart;
+    cameraDistance = cameraDistanceAtStart;
+    windowVisible = windowVisibleAtStart;
+    dragAnchorX = dragAnchorXAtStart;
+    dragAnchorY = dragAnchorYAtStart;
+    zoomDrag = zoomDragAtStart;
+    savedWindowX = savedWindowXAtStart;
+    savedWindowY = savedWindowYAtStart;
+    savedWindowWidth = savedWindowWidthAtStart;
+    savedWindowHeight = savedWindowHeightAtStart;
   }
 };
 
