@@ -11,6 +11,7 @@
 #include "scene/seeding.h"
 #include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
+#include "stderr_capture.h"
 #include "viewer/gl.h"
 #include "viewer_fixture.h"
 
@@ -286,9 +287,9 @@ TEST_F(Input, DigitThatCannotBeHeldKeepsTheScene) {
   ASSERT_EQ(clumpCount, 3);
   Body* const kept = clumps;
   const std::uint64_t hash = hashScene();
-  testing::internal::CaptureStderr();
+  captureStderr();
   onKeyboard('9', 0, 0);
-  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string said = capturedStderr();
   EXPECT_EQ(said,
             "vortelle: cannot obtain storage for 9 clumps of 500 points each; keeping the current "
             "scene\n");

@@ -10,6 +10,7 @@
 #include "heap_counter.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
+#include "stderr_capture.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -82,11 +83,11 @@ TEST_F(Reallocation, ChangeThatRunsOutOfMemoryKeepsTheSceneAndLeaksNothing) {
     // Each allocation of the change fails in turn, until one change gets everything it asks for.
     long failing = 0;
     for (;; ++failing) {
-      testing::internal::CaptureStderr();
+      captureStderr();
       failAllocationAfter(failing);
       onKeyboard(c.key, 0, 0);
       failAllocationAfter(-1);
-      const std::string said = testing::internal::GetCapturedStderr();
+      const std::string said = capturedStderr();
       if (said.empty()) break;
       SCOPED_TRACE(testing::Message() << "allocation " << failing << " fails");
       EXPECT_NE(said.find("keeping the current scene"), std::string::npos) << said;

@@ -8,6 +8,7 @@
 
 #include "scene/seeding.h"
 #include "shared/scene_fixture.h"
+#include "stderr_capture.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -140,11 +141,10 @@ TEST_F(Startup, StorageRefusalSaysTheCountsInWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    testing::internal::CaptureStderr();
+    captureStderr();
     reportStorageRefusal(c.clumps, c.points, "keeping the current scene");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("vortelle: cannot obtain storage for ") + c.scene +
-                  "; keeping the current scene\n");
+    EXPECT_EQ(capturedStderr(), std::string("vortelle: cannot obtain storage for ") + c.scene +
+                                    "; keeping the current scene\n");
   }
 }
 
