@@ -2,32 +2,19 @@
 """Every way the program ends: Esc, the window manager's close, no display, no memory."""
 
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
-from xsession import BLACK, WindowTest, main, wait_until
+from xsession import BLACK, WindowTest, environment, main, proc_kib, wait_until
 
 INSIDE = (300, 300)
-RUN_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "run")
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+RUN_SCRIPT = os.path.join(ROOT, "scripts", "run")
+RUN_CACHE = os.path.join(ROOT, "build-run", "CMakeCache.txt")  # of the run preset
 LARGEST = 2**31 - 1
 BODY_BYTES = 40  # ten 32-bit floats
-
-
-def address_space_peak(pid):
-    """VmPeak from /proc: the most address space the process has held, in bytes."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith("VmPeak:"):
-                return int(line.split()[1]) * 1024
-    raise AssertionError(f"no VmPeak for process {pid}")
-
-
-def memory_bytes():
-    with open("/proc/meminfo") as info:
-        for line in info:
-            if line.startswith("MemTotal:"):
-                return int(line.split()[1]) * 1024
-    raise AssertionError("no MemTotal in /proc/meminfo")
 
 
 def unused_display():
@@ -40,13 +27,15 @@ def unused_display():
     raise AssertionError("every display number from 64000 on is taken")
 
 
-def run_without_display(command, display):
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
-    if display is not None:
-        env["DISPLAY"] = display
+def run_without_display(command, display, **extra):
     started = time.monotonic()
     done = subprocess.run(
-        command, env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=30
+        command,
+        env=environment(display, **extra),
+        stdin=subprocess.DEVNULL,
+        capture_output=True,
+        text=True,
+        timeout=30,
     )
     return done, time.monotonic() - started
 
@@ -90,23 +79,39 @@ class Exit(WindowTest):
                 self.assertEqual(done.stdout, "")
 
     def test_run_script_says_there_is_no_display_before_building(self):
-        cache = os.path.join(os.path.dirname(RUN_SCRIPT), "..", "build", "CMakeCache.txt")
-        before = os.stat(cache).st_mtime_ns if os.path.exists(cache) else None
-        done, took = run_without_display([RUN_SCRIPT, "200", "3"], None)
-        self.assertNotEqual(done.returncode, 0)
-        lines = done.stderr.splitlines()
-        self.assertEqual(len(lines), 1, done.stderr)
-        self.assertRegex(lines[0], r"^vortelle: no X display")
-        self.assertEqual(done.stdout, "")
-        # It must not have touched the build tree: the answer comes before any configuring.
-        after = os.stat(cache).st_mtime_ns if os.path.exists(cache) else None
-        self.assertEqual(before, after)
-        self.assertLess(took, 5)
+        # With this machine's tools, and as on a fresh machine with no xvfb-run, where the line
+        # also says how to get it: there PATH holds only what the script needs before the
+        # answer, so anything that went on to install or build would fail with more lines.
+        bare = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, bare)
+        for tool in ("bash", "dirname", "id"):
+            os.symlink(shutil.which(tool), os.path.join(bare, tool))
+        get_it = "sudo apt-get install xvfb" if os.geteuid() else "apt-get install xvfb"
+        for path in (os.environ["PATH"], bare):
+            with self.subTest(path=path):
+                before = os.stat(RUN_CACHE).st_mtime_ns if os.path.exists(RUN_CACHE) else None
+                done, took = run_without_display([RUN_SCRIPT, "200", "3"], None, PATH=path)
+                self.assertNotEqual(done.returncode, 0)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                said = r"^vortelle: no X display .*, or headless as: xvfb-run scripts/run 200 3"
+                self.assertRegex(lines[0], said)
+                hint = f" (xvfb-run is not installed; get it with: {get_it})"
+                if shutil.which("xvfb-run", path=path):
+                    self.assertNotIn("apt-get", lines[0])
+                else:
+                    self.assertTrue(lines[0].endswith("scripts/run 200 3" + hint), lines[0])
+                self.assertEqual(done.stdout, "")
+                # The run preset's build tree is untouched: the answer comes before configuring.
+                after = os.stat(RUN_CACHE).st_mtime_ns if os.path.exists(RUN_CACHE) else None
+                self.assertEqual(before, after)
+                self.assertLess(took, 5)
 
     def test_counts_beyond_this_machine_are_refused_at_start(self):
         # The unit tier refuses counts under a fixed limit, and checks the messages and the
         # counts outside 32 bits; only the real program measures the machine's own memory.
-        self.assertGreater(8 * LARGEST * BODY_BYTES, 4 * memory_bytes())
+        memory_bytes = proc_kib("/proc/meminfo", "MemTotal") * 1024
+        self.assertGreater(8 * LARGEST * BODY_BYTES, 4 * memory_bytes)
         refused = (
             "vortelle: cannot obtain storage for {} clumps of {} points each; try smaller counts"
         )
@@ -145,7 +150,7 @@ class Exit(WindowTest):
         scene_bytes = 9 * points * BODY_BYTES
         program, window = self.x.start_program(points, 9, timeout=20)
         picture = self.x.wait_frames(window, timeout=20)
-        limit = address_space_peak(program.pid) + scene_bytes * 3 // 4
+        limit = program.address_space_peak_kib() * 1024 + scene_bytes * 3 // 4
         subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:unlimited"], check=True)
         self.x.keys("9", at=INSIDE)
         # The key is handled between two frames and says a refusal at once: by the second frame

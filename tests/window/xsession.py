@@ -68,6 +68,24 @@ def binary_from_command_line():
     return os.path.abspath(path)
 
 
+def environment(display=None, **extra):
+    """This process's environment with display as its X display (none if None), and extra."""
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+    if display is not None:
+        env["DISPLAY"] = display
+    env.update(extra)
+    return env
+
+
+def proc_kib(path, field):
+    """A field given in kB in a /proc file such as /proc/PID/status or /proc/meminfo, in KiB."""
+    with open(path) as lines:
+        for line in lines:
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    raise XSessionError(f"no {field} in {path}")
+
+
 def wait_until(condition, timeout, what, interval=0.02):
     """Polls condition until it returns something true, and returns that; fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -195,11 +213,11 @@ class Program:
 
     def resident_kib(self):
         """VmRSS from /proc, in KiB."""
-        with open(f"/proc/{self.pid}/status") as status:
-            for line in status:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise XSessionError(f"no VmRSS for process {self.pid}")
+        return proc_kib(f"/proc/{self.pid}/status", "VmRSS")
+
+    def address_space_peak_kib(self):
+        """VmPeak from /proc: the most address space the process has held, in KiB."""
+        return proc_kib(f"/proc/{self.pid}/status", "VmPeak")
 
     def cpu_seconds(self):
         """User and system time the process has used so far, in seconds (clock-tick steps)."""
@@ -307,10 +325,7 @@ class XSession:
         return f":{self.number}"
 
     def env(self, **extra):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
-        env["DISPLAY"] = self.display
-        env.update(extra)
-        return env
+        return environment(self.display, **extra)
 
     # Input, through XTEST -----------------------------------------------------------------
 
