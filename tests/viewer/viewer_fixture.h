@@ -26,6 +26,7 @@ class ViewerFixture : public SceneFixture<Base> {
     savedWindowY = 50;
     savedWindowWidth = 512;
     savedWindowHeight = 512;
+    layoutPending = layoutPendingAtStart;
   }
 };
 
