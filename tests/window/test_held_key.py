@@ -17,21 +17,20 @@ HOLD = 1.5  # seconds; the server starts repeating after 0.66 s
 
 
 class HeldKey(WindowTest):
-    def picture_changes(self, window, seconds, action_at, action):
-        """The times at which the window's picture changed over the next seconds; action runs
-        action_at seconds in."""
-        changes = []
-        started = time.monotonic()
-        picture = self.x.picture(window)
-        while time.monotonic() - started < seconds:
-            if action is not None and time.monotonic() - started >= action_at:
-                action()
-                action = None
+    def longest_frame_after(self, window, action):
+        """The longest time between two pictures of the window, from a new picture at which
+        action runs until two seconds later and three more pictures at least."""
+        picture = self.x.next_picture(window, self.x.picture(window))
+        changes = [time.monotonic()]
+        action()
+        while len(changes) < 4 or time.monotonic() < changes[0] + 2:
+            if time.monotonic() > changes[0] + 60:
+                raise AssertionError(f"the picture changed only {len(changes) - 1} times in 60 s")
             shown = self.x.picture(window)
             if shown != picture:
                 changes.append(time.monotonic())
                 picture = shown
-        return changes
+        return max(b - a for a, b in zip(changes, changes[1:]))
 
     def test_esc_after_a_held_key_ends_within_a_layout_and_a_frame(self):
         self.assertEqual(
@@ -42,9 +41,8 @@ class HeldKey(WindowTest):
         self.x.configure(window, x=x, y=y, width=width, height=height)
         self.x.wait_geometry(window, GEOMETRY)
         self.x.wait_frames(window)
-        # One layout and one frame: the longest time between two pictures around one press of 0.
-        changes = self.picture_changes(window, 4, 1, lambda: self.x.keys("0", at=INSIDE))
-        layout_and_frame = max(b - a for a, b in zip(changes, changes[1:]))
+        # One layout and one frame: the longest time between two pictures after one press of 0.
+        layout_and_frame = self.longest_frame_after(window, lambda: self.x.keys("0", at=INSIDE))
 
         # The presses that reach the window, the server's repeats among them, are counted too.
         window.change_attributes(event_mask=X.KeyPressMask)
@@ -53,7 +51,7 @@ class HeldKey(WindowTest):
         self.x.key_up("0")
         self.x.keys("Escape")
         started = time.monotonic()
-        status = program.wait(120)
+        status = program.wait(60)
         took = time.monotonic() - started
 
         presses = 0
