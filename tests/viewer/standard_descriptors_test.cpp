@@ -74,8 +74,17 @@ TEST_P(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
     close(own[1]);
     for (const char* at = c.closed; *at != '\0'; ++at) close(*at - '0');
     if (c.descriptorLimit != 0) {
-      const struct rlimit limit = {c.descriptorLimit, c.descriptorLimit};
+      struct rlimit limit {};
+      getrlimit(RLIMIT_NOFILE, &limit);
+      limit.rlim_cur = c.descriptorLimit;
       if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(3);
+      // valgrind takes the limit but does not enforce it: then the row cannot be had.
+      const int probe = fcntl(0, F_DUPFD, static_cast<int>(c.descriptorLimit));
+      if (probe != -1) {
+        close(probe);
+        const std::string unlimited = "unlimited";
+        _exit(write(report[1], unlimited.data(), unlimited.size()) > 0 ? 0 : 4);
+      }
     }
     std::string found = openClosedStandardDescriptors() ? "repaired:" : "failed:";
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -94,6 +103,7 @@ TEST_P(StandardDescriptors, ClosedOnesAreOpenedOnDevNull) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  if (found == "unlimited") GTEST_SKIP() << "the descriptor limit is not enforced here";
   EXPECT_EQ(found, c.after);
 }
 
