@@ -237,7 +237,8 @@ TEST(Usage, ShowsTheProgramNameAsARefusalQuotesAnArgument) {
       {"\x1b]2;TITLE\a\x1b[2J", "\\x1b]2;TITLE\\x07\\x1b[2J",
        "escape sequences cannot set the title or clear the screen"},
       {"two\nlines", "two\\nlines", "a newline cannot split the line"},
-      {"\xe2\x80\xae" "abc", "\\u202eabc", "nor can a right-to-left override turn it round"},
+      {std::string("\xe2\x80\xae") + "abc", "\\u202eabc",
+       "nor can a right-to-left override turn it round"},
       {"a\\b\"c", "a\\\\b\\\"c", "the backslash and the quote, so escapes stay readable"},
       {std::string(300, 'v'), std::string(300, 'v'), "a long name is shown whole"},
   };
