@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 enum class CountReading {
   // No digit could be read; the count keeps its value.
   absent,
@@ -17,3 +19,7 @@ enum class CommandLineAction { run, usage, refuse };
 // Sets pointsPerClump and clumpCount from the arguments that GLUT left. On refuse, refusal holds
 // the message to print.
 CommandLineAction readCommandLine(int argc, char** argv, char* refusal, int refusalSize);
+
+// The line that -h prints: the name the program was started by, whole, with the escapes that a
+// refusal quotes an argument with, so that nothing in it reaches the terminal as a control.
+std::string usageLine(const char* programName);

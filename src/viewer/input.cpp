@@ -18,6 +18,8 @@ int savedWindowY = savedWindowYAtStart;
 int savedWindowWidth = savedWindowWidthAtStart;
 int savedWindowHeight = savedWindowHeightAtStart;
 
+int layoutPending = layoutPendingAtStart;
+
 // Pointer positions and view values are unbounded, so differences wrap as two's complement
 // instead of overflowing.
 static int wrappingDifference(int a, int b) {
@@ -48,6 +50,8 @@ void onMotion(int x, int y) {
   glutPostRedisplay();
 }
 
+// The storage is obtained at once, so that a count that cannot be held is refused at its own key;
+// the layout waits for the next frame.
 static void changeClumpCount(int count) {
   clumpCount = count;
   if (!allocateScene()) {
@@ -55,6 +59,12 @@ static void changeClumpCount(int count) {
     reportStorageRefusal(count, pointsPerClump, "keeping the current scene");
     return;
   }
+  layoutPending = 1;
+}
+
+void runPendingLayout() {
+  if (layoutPending == 0) return;
+  layoutPending = 0;
   seedScene();
 }
 
@@ -78,7 +88,7 @@ void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
   if (key == 27) {
     quitProgram(0);
   } else if (key == '0') {
-    seedScene();
+    layoutPending = 1;
   } else if (key >= '1' && key <= '9') {
     changeClumpCount(key - '0');
   } else if (key == 'f') {

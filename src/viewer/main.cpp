@@ -1,8 +1,19 @@
 #include <malloc.h>
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "viewer/standard_descriptors.h"
 #include "viewer/startup.h"
 
 int main(int argc, char** argv) {
+  // Before anything opens a file or a connection in the place of a closed standard descriptor.
+  if (!openClosedStandardDescriptors()) {
+    // Said where standard error is open; a write to a closed one only fails.
+    std::fputs("vortelle: cannot open /dev/null in the place of a closed standard descriptor\n",
+               stderr);
+    return EXIT_FAILURE;
+  }
   // Mesa allocates and frees hundreds of blocks of 64 to 210 KiB for the vertices of every
   // frame. With glibc's default thresholds the heap gives the freed top back to the kernel and
   // maps it again the next frame, thousands of page faults a frame; a high trim threshold keeps

@@ -3,6 +3,7 @@
 #include "scene/body.h"
 #include "scene/gravity.h"
 #include "viewer/gl.h"
+#include "viewer/input.h"
 
 int rotationY = rotationYAtStart;
 int rotationX = rotationXAtStart;
@@ -17,6 +18,7 @@ static double aspectRatio() {
 }
 
 void onDisplay() {
+  runPendingLayout();
   // GLUT draws only a window that can be seen: a frame drawn while the window counts as hidden
   // means a report that it was shown again went missing, and the animation would stop for good.
   if (windowVisible == 0) onVisibility(GLUT_VISIBLE);

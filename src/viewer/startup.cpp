@@ -31,7 +31,7 @@ static void readCommandLineOrExit(int argc, char** argv) {
   char refusal[256];
   switch (readCommandLine(argc, argv, refusal, sizeof refusal)) {
     case CommandLineAction::usage:
-      std::fprintf(stderr, "%s [points] [clumps]\n", argv[0]);
+      std::fputs(usageLine(argv[0]).c_str(), stderr);
       std::exit(0);
     case CommandLineAction::refuse:
       std::fprintf(stderr, "%s\n", refusal);

@@ -163,6 +163,8 @@ TEST_F(Input, KeysActOnlyAsTheirTableSays) {
     const std::uint64_t hashBefore = hashScene();
     const std::uint32_t stateBefore = randomState;
     onKeyboard(c.key, 1, 2);
+    // and the layout that the next frame begins with.
+    runPendingLayout();
 
     EXPECT_EQ(clumpCount, c.clumpsAfter);
     switch (c.effect) {

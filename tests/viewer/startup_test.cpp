@@ -85,6 +85,9 @@ TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
 TEST_F(Startup, HelpPrintsTheUsageLineAndExitsWithZero) {
   EXPECT_EXIT(run({"some/prog", "-h"}), testing::ExitedWithCode(0),
               "^some/prog \\[points\\] \\[clumps\\]\n$");
+  // The name as the refusals quote an argument, controls escaped.
+  EXPECT_EXIT(run({"\x1b[2J\nprog", "-h"}), testing::ExitedWithCode(0),
+              "^\\\\x1b\\[2J\\\\nprog \\[points\\] \\[clumps\\]\n$");
 }
 
 TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {

@@ -26,6 +26,7 @@ class ViewerFixture : public SceneFixture<Base> {
     savedWindowY = savedWindowYAtStart;
     savedWindowWidth = savedWindowWidthAtStart;
     savedWindowHeight = savedWindowHeightAtStart;
+    layoutPending = layoutPendingAtStart;
   }
 };
 

@@ -170,17 +170,25 @@ def _median(values):
 class Program:
     """The program under test, started on a display, its output kept in files."""
 
-    def __init__(self, binary, args, env):
+    def __init__(self, binary, args, env, closed=()):
+        """closed: standard descriptors (0, 1, 2) that the program starts without."""
         self.args = list(args)
         self._out = tempfile.TemporaryFile()
         self._err = tempfile.TemporaryFile()
+        die = _die_with_parent(signal.SIGKILL)
+
+        def prepare():
+            die()
+            for descriptor in closed:
+                os.close(descriptor)
+
         self.process = subprocess.Popen(
             [binary, *self.args],
             env=env,
             stdin=subprocess.DEVNULL,
             stdout=self._out,
             stderr=self._err,
-            preexec_fn=_die_with_parent(signal.SIGKILL),
+            preexec_fn=prepare,
         )
         self.pid = self.process.pid
 
@@ -369,22 +377,30 @@ class XSession:
             held.append("Shift_L")
         return [self.conn.keysym_to_keycode(XK.string_to_keysym(m)) for m in held] + [keycode]
 
+    def key_down(self, name, at=None):
+        """Presses a key and keeps it down: the server repeats it as it would a held key."""
+        if at is not None:
+            self.move_pointer(*at)
+        for code in self._keycodes(name):
+            self._fake(X.KeyPress, code)
+
+    def key_up(self, name):
+        for code in reversed(self._keycodes(name)):
+            self._fake(X.KeyRelease, code)
+
     def keys(self, *names, at=None):
         """Presses and releases keys in turn, with the pointer at the screen position at."""
         if at is not None:
             self.move_pointer(*at)
         for name in names:
-            codes = self._keycodes(name)
-            for code in codes:
-                self._fake(X.KeyPress, code)
-            for code in reversed(codes):
-                self._fake(X.KeyRelease, code)
+            self.key_down(name)
+            self.key_up(name)
 
     # The program and its windows ------------------------------------------------------------
 
-    def launch(self, *args, binary=None, env=None):
+    def launch(self, *args, binary=None, env=None, closed=()):
         environment = self.env(**(env or {}))
-        program = Program(binary or self.binary, [str(a) for a in args], environment)
+        program = Program(binary or self.binary, [str(a) for a in args], environment, closed)
         self.programs.append(program)
         return program
 
@@ -425,9 +441,9 @@ class XSession:
 
         return wait_until(mapped, timeout, f"a window titled {name!r}")
 
-    def start_program(self, *args, timeout=5, env=None):
+    def start_program(self, *args, timeout=5, env=None, closed=()):
         """Launches the program and waits for its window: (program, window)."""
-        program = self.launch(*args, env=env)
+        program = self.launch(*args, env=env, closed=closed)
         return program, self.find_window(program, timeout=timeout)
 
     def geometry(self, window):
