@@ -7,6 +7,7 @@
 #include "hwy/aligned_allocator.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
+#include "per_item.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
@@ -62,10 +63,7 @@ static void limitSqrtDiv(benchmark::State& state) {
     benchmark::DoNotOptimize(out.get());
     benchmark::ClobberMemory();
   }
-  const double items = static_cast<double>(n);
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * n));
-  state.counters["time_per_item"] = benchmark::Counter(
-      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countItems(state, static_cast<double>(n));
   state.SetLabel(sqrtDivTarget());
 }
 BENCHMARK(limitSqrtDiv)->Name("limit/sqrtDiv/f64");

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <string>
 
+#include "per_item.h"
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
@@ -18,11 +18,7 @@ static void seedBench(benchmark::State& state, void (*seed)(), int clumpTotal, i
     seed();
     benchmark::ClobberMemory();
   }
-  const double items = static_cast<double>(clumpTotal) * points;
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
-  state.counters["time_per_item"] = benchmark::Counter(
-      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countItems(state, static_cast<double>(clumpTotal) * points);
 }
 
 static bool registerSeedBenches() {

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
 #include <string>
 
+#include "per_item.h"
 #include "scene/gravity.h"
 #include "shared/scene_fixture.h"
 
@@ -13,11 +13,7 @@ static void stepBench(benchmark::State& state, void (*step)(), int clumpTotal, i
     step();
     benchmark::ClobberMemory();
   }
-  const double items = static_cast<double>(clumpTotal) * clumpTotal * points;
-  state.SetItemsProcessed(
-      static_cast<std::int64_t>(static_cast<double>(state.iterations()) * items));
-  state.counters["time_per_item"] = benchmark::Counter(
-      items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  countItems(state, static_cast<double>(clumpTotal) * clumpTotal * points);
   if (step == stepPoints) state.SetLabel(stepPointsTarget());
 }
 

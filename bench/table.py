@@ -8,11 +8,27 @@ come the cost of a pair against the points per clump (9 clumps) and against the 
 points), and the cost of a seeded point against the window.
 
 --plot FILE also draws the cost of a pair against the points per clump into a PNG, with
-matplotlib (Debian's python3-matplotlib).
+matplotlib (Debian's python3-matplotlib). The tables and the plot name the processor: this
+machine's, from /proc/cpuinfo, unless --processor names the one the JSON came from.
 """
 import argparse
 import json
 import sys
+
+
+def this_processor():
+    """'AMD EPYC, family 25 model 1' from /proc/cpuinfo, or None where there is none."""
+    fields = {}
+    try:
+        with open("/proc/cpuinfo") as cpuinfo:
+            for line in cpuinfo:
+                key, _, value = line.partition(":")
+                fields.setdefault(key.strip(), value.strip())
+    except OSError:
+        return None
+    if "model name" not in fields:
+        return None
+    return f"{fields['model name']}, family {fields.get('cpu family', '?')} model {fields.get('model', '?')}"
 
 
 def medians(report):
@@ -78,7 +94,7 @@ def growth_table(series, key, heading, limit):
         print(f"| {key(entry):,} | {own:.3f} | {reference_text} | {speedup} | {versus_limit} |")
 
 
-def plot(series, limit, path):
+def plot(series, limit, path, processor):
     import matplotlib
 
     matplotlib.use("Agg")
@@ -96,7 +112,8 @@ def plot(series, limit, path):
     axes.set_yscale("log")
     axes.set_xlabel("points per clump (9 clumps)")
     axes.set_ylabel("ns per pair update")
-    axes.set_title("Cost of a pair update as the scene grows")
+    title = "Cost of a pair update as the scene grows"
+    axes.set_title(f"{title}\n{processor}" if processor else title)
     axes.grid(True, which="both", alpha=0.3)
     axes.legend()
     figure.tight_layout()
@@ -107,11 +124,16 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("json", nargs="?", help="vortelle-bench output (default: standard input)")
     parser.add_argument("--plot", metavar="FILE", help="write the PNG plot there")
+    parser.add_argument("--processor", metavar="NAME", help="the processor the JSON came from")
     arguments = parser.parse_args()
     source = open(arguments.json) if arguments.json else sys.stdin
     times = medians(json.load(source))
     limit = limit_of(times)
+    processor = arguments.processor or this_processor()
 
+    if processor:
+        print(f"Processor: {processor}")
+        print()
     headline(times, limit)
     by_points = step_series(times, clumps=9)
     if by_points:
@@ -122,7 +144,7 @@ def main():
         print()
         growth_table(by_clumps, lambda entry: entry[0], "clumps (100,000 points each)", limit)
     if arguments.plot and by_points:
-        plot(by_points, limit, arguments.plot)
+        plot(by_points, limit, arguments.plot, processor)
 
 
 if __name__ == "__main__":

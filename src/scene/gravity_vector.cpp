@@ -15,10 +15,7 @@ namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Vectors of points carried through the clumps side by side. Each pair update of a vector waits
-// about seventy cycles for the one before it, while the divider takes the square roots and
-// divisions of one vector of floats in under thirty, so three chains keep it busy: two leave it
-// idle, and five no longer fit the registers and go slower.
+// Vectors of points carried through the clumps side by side (see stepSpan for why three).
 constexpr int groups = 3;
 // The most lanes of floats in a vector on any target.
 constexpr int maxLanes = HWY_MAX_BYTES / 4;
@@ -30,10 +27,10 @@ HWY_INLINE float* fields(Body& body) {
 }
 
 #if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
-// A vector of consecutive points is moved as two groups of four fields, each turned around with
-// a 4 by 4 transpose in every block of four lanes: far cheaper than moving them one float at a
+// A vector of consecutive points is loaded as two sets of four fields, each turned around with a
+// 4 by 4 transpose in every block of four lanes: far cheaper than moving them one float at a
 // time. Block b of row j holds the four fields of point j + 4b, one unaligned load each. A third
-// group would reach past the pull into the mass, which the step leaves alone, so pull z goes
+// set would reach past the pull into the mass, which the step leaves alone, so pull z is stored
 // point by point.
 template <class D>
 HWY_INLINE hn::Vec<D> loadRow(D d, Body* row, int first) {
@@ -42,17 +39,6 @@ HWY_INLINE hn::Vec<D> loadRow(D d, Body* row, int first) {
   } else {
     const hn::Half<D> dh;
     return hn::Combine(d, loadRow(dh, row + hn::MaxLanes(D()) / 2, first), loadRow(dh, row, first));
-  }
-}
-
-template <class D>
-HWY_INLINE void storeRow(D d, hn::Vec<D> row, Body* points, int first) {
-  if constexpr (hn::MaxLanes(D()) == 4) {
-    hn::StoreU(row, d, fields(points[0]) + first);
-  } else {
-    const hn::Half<D> dh;
-    storeRow(dh, hn::LowerHalf(dh, row), points, first);
-    storeRow(dh, hn::UpperHalf(dh, row), points + hn::MaxLanes(D()) / 2, first);
   }
 }
 
@@ -80,14 +66,35 @@ HWY_INLINE void loadFields(D d, Body* points, int first, V& f0, V& f1, V& f2, V&
   transpose(d, f0, f1, f2, f3);
 }
 
-// The converse of loadFields.
+// Fields 0 to 7 of the points whose fields 0 to 3 are block b of low and 4 to 7 block b of high,
+// point b * 4 for block b: where a vector holds eight floats or more, each point's eight go out
+// as one row, two stores fewer per point than two rows of four. The store port, not the divider,
+// limits a scene with one clump.
+template <class D>
+HWY_INLINE void storeRows(D d, hn::Vec<D> low, hn::Vec<D> high, Body* points) {
+  if constexpr (hn::MaxLanes(D()) == 4) {
+    hn::StoreU(low, d, fields(points[0]));
+    hn::StoreU(high, d, fields(points[0]) + 4);
+  } else if constexpr (hn::MaxLanes(D()) == 8) {
+    hn::StoreU(hn::ConcatLowerLower(d, high, low), d, fields(points[0]));
+    hn::StoreU(hn::ConcatUpperUpper(d, high, low), d, fields(points[4]));
+  } else {
+    const hn::Half<D> dh;
+    storeRows(dh, hn::LowerHalf(dh, low), hn::LowerHalf(dh, high), points);
+    storeRows(dh, hn::UpperHalf(dh, low), hn::UpperHalf(dh, high), points + hn::MaxLanes(D()) / 2);
+  }
+}
+
+// The converse of loadFields for fields 0 to 7: a0 to a3 hold fields 0 to 3 and b0 to b3 fields
+// 4 to 7 of a vector of consecutive points.
 template <class D, class V = hn::Vec<D>>
-HWY_INLINE void storeFields(D d, V f0, V f1, V f2, V f3, int first, Body* points) {
-  transpose(d, f0, f1, f2, f3);
-  storeRow(d, f0, points, first);
-  storeRow(d, f1, points + 1, first);
-  storeRow(d, f2, points + 2, first);
-  storeRow(d, f3, points + 3, first);
+HWY_INLINE void storeFields(D d, V a0, V a1, V a2, V a3, V b0, V b1, V b2, V b3, Body* points) {
+  transpose(d, a0, a1, a2, a3);
+  transpose(d, b0, b1, b2, b3);
+  storeRows(d, a0, b0, points);
+  storeRows(d, a1, b1, points + 1);
+  storeRows(d, a2, b2, points + 2);
+  storeRows(d, a3, b3, points + 3);
 }
 #endif
 
@@ -154,57 +161,116 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
   hn::ScatterIndex(fy, d, &points->pull[1], offsets);
   hn::ScatterIndex(fz, d, &points->pull[2], offsets);
 #else
-  storeFields(d, px, py, pz, vx, 0, points);
-  storeFields(d, vy, vz, fx, fy, 4, points);
+  storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
   HWY_ALIGN float pullZ[maxLanes];
   hn::Store(fz, d, pullZ);
   for (size_t i = 0; i < hn::Lanes(d); ++i) points[i].pull[2] = pullZ[i];
 #endif
 }
 
-// pairUpdate, steps 2 to 4, from the float differences of as many lanes as a vector of doubles
-// has: their squares summed in double (x and y, then z), the square root and the coefficient
-// rounded to float. No operation is fused, so every lane gets the bits pairUpdate gives.
-template <class DF, class V = hn::Vec<DF>>
-HWY_INLINE V coefficient(DF df, V dx, V dy, V dz, double numerator) {
-  const hn::Rebind<double, DF> dd;
+// The three groups of a span run a third of a clump apart: while one group takes its square
+// roots, the next waits for its divisions and the third moves its points. The latencies and
+// issue intervals this shape is built around, in cycles per vector of four doubles (eight for
+// AVX-512), from published instruction tables and, for Zen 2, a trial of this kernel:
+// - Zen 2: one unit takes both square roots (about 20 / 8.7) and divisions (13 / 5.1), and each
+//   of them holds the conversion pipe for about 2 cycles; the floating-point scheduler holds only
+//   about 30 waiting uops, so uops queued behind a square root stall everything issued after them.
+// - Zen 3: the same shared unit, a little faster (about 20 / 8 and 13 / 4.5), a larger scheduler.
+// - Intel cores with AVX2 (Skylake to Alder Lake): one divider on port 0 for both (about 16 / 9
+//   to 12 and 14 / 8), behind a scheduler of 97 entries or more shared by all pipes.
+// - AVX-512 (Skylake-SP to Sapphire Rapids; Zen 4 splits each vector in two): the divider takes
+//   eight doubles in about 24 per square root and 16 per division, and 32 registers hold three
+//   groups with little spilling.
+// One pair update is a chain of about 70 cycles (difference, widening, squares, sums, square root,
+// product, division, rounding, pull, velocity, position: 90 with AVX-512), while the divider
+// spends 25 to 40 cycles on the two vectors of doubles of one vector of floats (80 with AVX-512).
+// Three independent chains therefore give it enough work on every core above, Zen 3 with the
+// least to spare; a fourth or fifth group only spills more registers and crowds the small
+// scheduler without starting a division any sooner. What lifts the rate is the order of the work,
+// not its amount: each phase is issued a third of a clump after the phase it needs, so its inputs
+// are ready or nearly so when it reaches the scheduler, and a group whose square roots queue
+// behind another's no longer holds up the moves issued after them. The kernel is written for
+// exactly one group in each phase, variables and all:
+constexpr int phases = 3;
+static_assert(groups == phases, "stepSpan carries one group in each phase of a pair update");
+
+// The doubles of a vector of floats take twice its room: each half of its lanes is one vector of
+// doubles, the low and the high one. The one-lane fallback has a single lane, which is its own low
+// half.
+#if HWY_TARGET == HWY_SCALAR
+template <class D>
+using HalfLanes = D;
+#else
+template <class D>
+using HalfLanes = hn::Half<D>;
+#endif
+template <class D>
+using Doubles = hn::Vec<hn::Rebind<double, HalfLanes<D>>>;
+
+// pairUpdate, steps 2 and 3, for as many lanes as a vector of doubles has: the squares of the
+// float differences summed in double (x and y, then z) and the square root. No operation is
+// fused, so every lane gets the bits pairUpdate gives.
+template <class DH, class V = hn::Vec<DH>>
+HWY_INLINE hn::Vec<hn::Rebind<double, DH>> distance(DH dh, V dx, V dy, V dz) {
+  (void)dh;
+  const hn::Rebind<double, DH> dd;
   const auto wx = hn::PromoteTo(dd, dx);
   const auto wy = hn::PromoteTo(dd, dy);
   const auto wz = hn::PromoteTo(dd, dz);
-  const auto s = hn::Add(hn::Add(hn::Mul(wx, wx), hn::Mul(wy, wy)), hn::Mul(wz, wz));
-  const auto r = hn::Sqrt(s);
-  // Lanes within the cut-off, or not a number, get k = +0 as pairUpdate gives them.
-  const auto k = hn::IfThenElseZero(hn::Gt(r, hn::Set(dd, minPullDistance)),
-                                    hn::Div(hn::Set(dd, numerator), hn::Mul(r, r)));
-  return roundToFloat(df, dd, k);
+  return hn::Sqrt(hn::Add(hn::Add(hn::Mul(wx, wx), hn::Mul(wy, wy)), hn::Mul(wz, wz)));
 }
 
-// The whole of pairUpdate for a vector of points under one clump. Only the pull of the last
-// clump survives a tick, so only its pull is kept, in fx, fy and fz.
-template <bool keepPull, class D, class V = hn::Vec<D>>
-HWY_INLINE void pullPoints(D d, const Body& clump, V& px, V& py, V& pz, V& vx, V& vy, V& vz, V& fx,
-                           V& fy, V& fz) {
-  // 1. The differences, in float.
+// The first phase, steps 1 to 3: the differences in float and the distances of a vector of points
+// from one clump, the low and the high half of its lanes.
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void distances(D d, const Body& clump, V px, V py, V pz, Doubles<D>& low,
+                          Doubles<D>& high) {
   const V dx = hn::Sub(px, hn::Set(d, clump.position[0]));
   const V dy = hn::Sub(py, hn::Set(d, clump.position[1]));
   const V dz = hn::Sub(pz, hn::Set(d, clump.position[2]));
-  // 2 to 4. The coefficient, from doubles that take twice the room of the floats: each half of
-  // the lanes is one vector of doubles.
-  const double numerator = pullNumerator(clump);
 #if HWY_TARGET == HWY_SCALAR
-  const V k = coefficient(d, dx, dy, dz, numerator);
+  low = distance(d, dx, dy, dz);
+  high = low;
 #else
   const hn::Half<D> dh;
-  const auto low = coefficient(dh, hn::LowerHalf(dh, dx), hn::LowerHalf(dh, dy),
-                               hn::LowerHalf(dh, dz), numerator);
-  const auto high = coefficient(dh, hn::UpperHalf(dh, dx), hn::UpperHalf(dh, dy),
-                                hn::UpperHalf(dh, dz), numerator);
-  const V k = hn::Combine(d, high, low);
+  low = distance(dh, hn::LowerHalf(dh, dx), hn::LowerHalf(dh, dy), hn::LowerHalf(dh, dz));
+  high = distance(dh, hn::UpperHalf(dh, dx), hn::UpperHalf(dh, dy), hn::UpperHalf(dh, dz));
 #endif
-  // 5. The pull, 6. the velocity and 7. the position, on full vectors of floats.
-  const V pullX = hn::Mul(k, dx);
-  const V pullY = hn::Mul(k, dy);
-  const V pullZ = hn::Mul(k, dz);
+}
+
+// Step 4 for as many lanes as r has: the coefficient rounded to float. Lanes within the cut-off,
+// or not a number, get k = +0 as pairUpdate gives them.
+template <class DH>
+HWY_INLINE hn::Vec<DH> coefficient(DH dh, hn::Vec<hn::Rebind<double, DH>> r, double numerator) {
+  const hn::Rebind<double, DH> dd;
+  const auto k = hn::IfThenElseZero(hn::Gt(r, hn::Set(dd, minPullDistance)),
+                                    hn::Div(hn::Set(dd, numerator), hn::Mul(r, r)));
+  return roundToFloat(dh, dd, k);
+}
+
+// The second phase, step 4, for a whole vector of points from its distances.
+template <class D>
+HWY_INLINE hn::Vec<D> coefficients(D d, const Body& clump, Doubles<D> low, Doubles<D> high) {
+  const double numerator = pullNumerator(clump);
+#if HWY_TARGET == HWY_SCALAR
+  (void)high;
+  return coefficient(d, low, numerator);
+#else
+  const hn::Half<D> dh;
+  return hn::Combine(d, coefficient(dh, high, numerator), coefficient(dh, low, numerator));
+#endif
+}
+
+// The third phase: 5. the pull, 6. the velocity and 7. the position, on full vectors of floats.
+// The differences are taken again from the positions the first phase read, which is cheaper
+// than holding them in registers through the other two. Only the pull of the last clump
+// survives a tick, so only its pull is kept, in fx, fy and fz.
+template <bool keepPull, class D, class V = hn::Vec<D>>
+HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V& vy, V& vz, V& fx,
+                     V& fy, V& fz) {
+  const V pullX = hn::Mul(k, hn::Sub(px, hn::Set(d, clump.position[0])));
+  const V pullY = hn::Mul(k, hn::Sub(py, hn::Set(d, clump.position[1])));
+  const V pullZ = hn::Mul(k, hn::Sub(pz, hn::Set(d, clump.position[2])));
   vx = hn::Add(vx, pullX);
   vy = hn::Add(vy, pullY);
   vz = hn::Add(vz, pullZ);
@@ -218,30 +284,52 @@ HWY_INLINE void pullPoints(D d, const Body& clump, V& px, V& py, V& pz, V& vx, V
   }
 }
 
-// groups vectors of consecutive points through every clump in index order. Vectors cannot be
-// kept in arrays on every target, so each group has variables of its own.
+// groups vectors of consecutive points through every clump in index order, each point still
+// taking its clumps one after the other. Vectors cannot be kept in arrays on every target, so
+// each group has variables of its own: position p, velocity v, pull f, the distances of its
+// current clump r and its coefficients k.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
+  using W = Doubles<D>;
   const size_t lanes = hn::Lanes(d);
   Body* points1 = points + lanes;
   Body* points2 = points + 2 * lanes;
-  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0;
-  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1;
-  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2;
+  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, k0;
+  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, k1;
+  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, k2;
+  W low0, high0, low1, high1, low2, high2;
   loadPoints(d, points, px0, py0, pz0, vx0, vy0, vz0);
   loadPoints(d, points1, px1, py1, pz1, vx1, vy1, vz1);
   loadPoints(d, points2, px2, py2, pz2, vx2, vy2, vz2);
-  for (int k = 0; k + 1 < clumpCount; ++k) {
-    const Body& clump = clumps[k];
-    pullPoints<false>(d, clump, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
-    pullPoints<false>(d, clump, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
-    pullPoints<false>(d, clump, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+  const int last = clumpCount - 1;
+  // Group 0 starts two phases ahead of group 2, group 1 one phase.
+  distances(d, clumps[0], px0, py0, pz0, low0, high0);
+  k0 = coefficients(d, clumps[0], low0, high0);
+  distances(d, clumps[0], px1, py1, pz1, low1, high1);
+  for (int c = 0; c < last; ++c) {
+    const Body& now = clumps[c];
+    const Body& next = clumps[c + 1];
+    move<false>(d, now, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+    k1 = coefficients(d, now, low1, high1);
+    distances(d, now, px2, py2, pz2, low2, high2);
+
+    distances(d, next, px0, py0, pz0, low0, high0);
+    move<false>(d, now, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+    k2 = coefficients(d, now, low2, high2);
+
+    k0 = coefficients(d, next, low0, high0);
+    distances(d, next, px1, py1, pz1, low1, high1);
+    move<false>(d, now, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
   }
-  const Body& last = clumps[clumpCount - 1];
-  pullPoints<true>(d, last, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
-  pullPoints<true>(d, last, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
-  pullPoints<true>(d, last, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+  // The last clump, whose pulls are kept; the groups finish one phase apart.
+  const Body& lastClump = clumps[last];
+  move<true>(d, lastClump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+  k1 = coefficients(d, lastClump, low1, high1);
+  distances(d, lastClump, px2, py2, pz2, low2, high2);
+  move<true>(d, lastClump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+  k2 = coefficients(d, lastClump, low2, high2);
+  move<true>(d, lastClump, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
   storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, points);
   storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, points1);
   storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, points2);
@@ -251,8 +339,8 @@ HWY_INLINE void stepSpan(D d, Body* points) {
 // its own is one long chain of square roots and divisions waiting for each other. Points never
 // pull each other, so the chains of different points are independent: a few vectors of points
 // stay in registers through every clump, each point still taking its clumps in index order, and
-// the processor works on the square roots and divisions of all of them at once. Nothing goes
-// through memory between the clumps.
+// the processor works on the square roots and divisions of all of them at once. No point is
+// loaded or stored between the clumps.
 void StepPointsVector() {
   const hn::ScalableTag<float> d;
   const int span = groups * static_cast<int>(hn::Lanes(d));
