@@ -4,6 +4,7 @@
 
 #include "gl_recorder.h"
 #include "shared/scene_test.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
 
@@ -26,6 +27,11 @@ class ViewerFixture : public SceneFixture<Base> {
     savedWindowY = 50;
     savedWindowWidth = 512;
     savedWindowHeight = 512;
+    refreshPeriod = refreshPeriodAtStart;
+    refreshPeriodStale = refreshPeriodStaleAtStart;
+    anyFrameStarted = anyFrameStartedAtStart;
+    lastFrameStart = lastFrameStartAtStart;
+    frameTimerPending = frameTimerPendingAtStart;
   }
 };
 
