@@ -3,15 +3,16 @@
 
 Xvfb reports no refresh rate, so the program takes 60 Hz, and its buffer swap waits for nothing:
 every frame the program does not draw is one that the pacing held back. freeglut prints its own
-frame count once a second with GLUT_FPS set; its timers count whole milliseconds, so frames come
-a little more than a period apart (57 to 59 a second).
+frame count every half second with GLUT_FPS=500; its timers count whole milliseconds, so frames
+come a little more than a period apart (57 to 59 a second).
 
 The bounds are wide enough for a machine of two cores that runs the renderer's threads beside
 the program's, since the test runs alone (RUN_SERIAL):
 - frames per second between 50 and 66, at rest, under a drag and through a storm of resizes;
 - the program's own thread, which steps the scene and sends the vertices, uses at most half a
-  core: unpaced it keeps a whole one busy, while a paced frame at the defaults costs it 2 to 3 ms
-  of 17 (measured on an AMD EPYC, Zen 3), so a machine 2.5 times slower still passes;
+  core: unpaced it keeps a third of one to a whole one busy, while paced it takes 1 to 2 ms of
+  each 17 ms period (0.06 to 0.1 of a core on an AMD EPYC, Zen 3), so a machine several times
+  slower still passes;
 - while it waits, that thread sleeps in GLUT's wait for events (select), seen from /proc;
 - a scene whose frames take longer than a period (9 x 20,000) loses no frames to the pacing:
   its thread hardly ever sleeps in that wait, so its frame rate is what its frames cost.
@@ -26,8 +27,9 @@ from xsession import WindowTest, main
 LEFT = 1
 FPS_LEAST, FPS_MOST = 50, 66
 MOST_MAIN_THREAD_SHARE = 0.5  # of one core
-SECONDS = 3.2  # per measurement: three whole reports after the one it starts within
-SETTLE = 1.0
+REPORT_EVERY_MS = 500
+SECONDS = 1.7  # per measurement: two or three whole reports after the one it starts within
+SETTLE = 0.5
 EVENT_WAIT = "do_select"  # where GLUT's main loop sleeps until an event or a timer
 
 
@@ -70,7 +72,7 @@ class Pacing(WindowTest):
         self.assertLessEqual(max(rates), FPS_MOST, what)
 
     def test_at_the_refresh_rate_at_rest_in_a_drag_and_through_resizes(self):
-        program, window = self.x.start_program(env={"GLUT_FPS": "1000"})
+        program, window = self.x.start_program(env={"GLUT_FPS": str(REPORT_EVERY_MS)})
         self.x.wait_frames(window)
         time.sleep(SETTLE)
 
@@ -118,7 +120,9 @@ class Pacing(WindowTest):
         self.assertQuitsWithReportsOnly(program, centre)
 
     def test_frames_longer_than_a_period_follow_each_other_at_once(self):
-        program, window = self.x.start_program(20000, 9, env={"GLUT_FPS": "1000"}, timeout=10)
+        program, window = self.x.start_program(
+            20000, 9, env={"GLUT_FPS": str(REPORT_EVERY_MS)}, timeout=10
+        )
         self.x.green_picture(window, timeout=10)
         time.sleep(SETTLE)
         rates, main_share, _, asleep = self.measure(program)
