@@ -81,7 +81,9 @@ class Pacing(WindowTest):
         show("cores used, own thread / whole process", f"{main_share:.2f} / {all_share:.2f}")
         show("share of samples asleep in the wait for events", f"{asleep:.2f}")
         self.assertLessEqual(main_share, MOST_MAIN_THREAD_SHARE)
-        self.assertGreater(asleep, 0.3, "the program's thread should sleep between frames")
+        # Unpaced, the idle callback keeps the loop from ever waiting: 0. Paced, about 0.8 here,
+        # 0.45 on two cores, where the thread is often ready but not running when sampled.
+        self.assertGreater(asleep, 0.1, "the program's thread should sleep between frames")
 
         # A fast drag: hundreds of motion events a second, each asking for a redraw.
         x, y, width, height = self.x.geometry(window)
