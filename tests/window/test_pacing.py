@@ -14,6 +14,8 @@ the program's, since the test runs alone (RUN_SERIAL):
   each 17 ms period (0.06 to 0.1 of a core on an AMD EPYC, Zen 3), so a machine several times
   slower still passes;
 - while it waits, that thread sleeps in GLUT's wait for events (select), seen from /proc;
+- with a monitor mode of 30 Hz given to Xvfb through RandR, frames come at 26 to 33 a second;
+  switched to 75 Hz, at 62 to 82 from the next resize on;
 - a scene whose frames take longer than a period (9 x 20,000) loses no frames to the pacing:
   its thread hardly ever sleeps in that wait, so its frame rate is what its frames cost.
 """
@@ -21,6 +23,8 @@ the program's, since the test runs alone (RUN_SERIAL):
 import math
 import sys
 import time
+
+from Xlib.ext import randr
 
 from xsession import WindowTest, main
 
@@ -31,6 +35,26 @@ REPORT_EVERY_MS = 500
 SECONDS = 1.7  # per measurement: two or three whole reports after the one it starts within
 SETTLE = 0.5
 EVENT_WAIT = "do_select"  # where GLUT's main loop sleeps until an event or a timer
+
+
+def set_refresh_rate(x, hertz):
+    """Gives Xvfb's one monitor a mode refreshed at hertz, as a monitor of that rate would have.
+
+    Xvfb's own mode has no timings at all, so the program takes 60 Hz for it."""
+    resources = x.root.xrandr_get_screen_resources_current()
+    width, height = x.conn.screen().width_in_pixels, x.conn.screen().height_in_pixels
+    name = f"{width}x{height}_{hertz}"
+    timings = dict(id=0, width=width, height=height, dot_clock=width * height * hertz,
+                   h_sync_start=width, h_sync_end=width, h_total=width, h_skew=0,
+                   v_sync_start=height, v_sync_end=height, v_total=height,
+                   name_length=len(name), flags=0)
+    mode = x.root.xrandr_create_mode(timings, name).mode
+    output, crtc = resources.outputs[0], resources.crtcs[0]
+    x.conn.xrandr_add_output_mode(output, mode)
+    reply = x.conn.xrandr_set_crtc_config(crtc, resources.config_timestamp, 0, 0, mode,
+                                          randr.Rotate_0, [output])
+    if reply.status != 0:
+        raise AssertionError(f"the server refused a mode of {hertz} Hz: status {reply.status}")
 
 
 def show(what, value):
@@ -120,6 +144,24 @@ class Pacing(WindowTest):
         # Still animating after all that.
         self.x.wait_frames(window)
         self.assertQuitsWithReportsOnly(program, centre)
+
+    def test_the_monitors_own_rate_read_at_start_and_after_a_resize(self):
+        set_refresh_rate(self.x, 30)
+        program, window = self.x.start_program(env={"GLUT_FPS": str(REPORT_EVERY_MS)})
+        self.x.wait_frames(window)
+        rates, *_ = self.measure(program)
+        show("frames/s at 30 Hz", rates)
+        self.assertGreaterEqual(min(rates), 26)
+        self.assertLessEqual(max(rates), 33)
+        # Another rate counts from the next resize on (as going full screen makes one).
+        set_refresh_rate(self.x, 75)
+        self.x.resize(window, 500, 500)
+        time.sleep(SETTLE)
+        rates, *_ = self.measure(program)
+        show("frames/s at 75 Hz", rates)
+        self.assertGreaterEqual(min(rates), 62)
+        self.assertLessEqual(max(rates), 82)
+        self.assertQuitsWithReportsOnly(program, (300, 300))
 
     def test_frames_longer_than_a_period_follow_each_other_at_once(self):
         program, window = self.x.start_program(
