@@ -5,6 +5,7 @@
 #include "scene/body.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/render.h"
 #include "viewer/startup.h"
@@ -37,7 +38,7 @@ void onMouse(int button, int state, int x, int y) {
     // but a lone release (the press went to another window) cannot leave the modes swapped.
     zoomDrag = state == GLUT_DOWN ? 1 : 0;
   }
-  glutPostRedisplay();
+  askForFrame();
 }
 
 void onMotion(int x, int y) {
@@ -47,7 +48,8 @@ void onMotion(int x, int y) {
   } else {
     cameraDistance = wrappingDifference(y, dragAnchorY);
   }
-  glutPostRedisplay();
+  // Drags send hundreds of events a second; the view follows in the next frame due.
+  askForFrame();
 }
 
 // The storage is obtained at once, so that a count that cannot be held is refused at its own key;

@@ -2,6 +2,7 @@
 
 #include "scene/body.h"
 #include "scene/gravity.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
 
@@ -18,10 +19,18 @@ static double aspectRatio() {
 }
 
 void onDisplay() {
-  runPendingLayout();
   // GLUT draws only a window that can be seen: a frame drawn while the window counts as hidden
   // means a report that it was shown again went missing, and the animation would stop for good.
   if (windowVisible == 0) onVisibility(GLUT_VISIBLE);
+  // GLUT also redraws of its own on every expose and resize: one that comes before the next
+  // frame is due draws nothing, and the frame comes at the deadline.
+  if (!frameDueNow()) {
+    askForFrame();
+    return;
+  }
+  // Keys that lay the scene out take effect here, once for all that came since the last frame.
+  runPendingLayout();
+  beginFrame();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -58,10 +67,17 @@ void onReshape(int width, int height) {
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
+  // A new size may be full screen on another monitor.
+  refreshPeriodStale = 1;
 }
 
 void onIdle() {
-  glutPostRedisplay();
+  readRefreshPeriodIfStale();
+  if (frameDueNow()) {
+    glutPostRedisplay();
+  } else {
+    waitForNextFrame();
+  }
 }
 
 // GLUT draws nothing in a window that cannot be seen, so idle turns there would only post

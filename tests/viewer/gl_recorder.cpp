@@ -5,20 +5,34 @@
 #include <cstring>
 #include <type_traits>
 
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
+#include "viewer/monotonic_clock.h"
 #include "viewer/render.h"
+#include "x11_recorder.h"
 
 std::vector<std::string> glCalls;
 std::map<int, int> glutAnswers;
 InstalledCallbacks installedCallbacks;
 void (*onMainLoop)() = nullptr;
+std::int64_t recordedClock = 0;
+std::int64_t recordedClockStep = 1'000'000'000;
 
 void resetRecorder() {
   glCalls.clear();
   glutAnswers.clear();
   installedCallbacks = InstalledCallbacks{};
   onMainLoop = nullptr;
+  recordedClock = 0;
+  recordedClockStep = 1'000'000'000;
+  refreshRateAnswer = 0.0;
+}
+
+std::int64_t monotonicNanoseconds() {
+  const std::int64_t now = recordedClock;
+  recordedClock += recordedClockStep;
+  return now;
 }
 
 static void record(const char* format, ...) {
@@ -42,6 +56,7 @@ static const char* nameOf(Function function) {
     if (function == onMotion) return "onMotion";
   } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
     if (function == onVisibility) return "onVisibility";
+    if (function == onFrameTimer) return "onFrameTimer";
   } else if constexpr (std::is_same_v<Function, void (*)(unsigned char, int, int)>) {
     if (function == onKeyboard) return "onKeyboard";
   } else if constexpr (std::is_same_v<Function, void (*)(int, int, int, int)>) {
@@ -141,6 +156,10 @@ void glutVisibilityFunc(void (*callback)(int)) {
 void glutIdleFunc(void (*callback)()) {
   installedCallbacks.idle = callback;
   record("glutIdleFunc(%s)", nameOf(callback));
+}
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
+  installedCallbacks.timer = callback;
+  record("glutTimerFunc(%u, %s, %d)", milliseconds, nameOf(callback), value);
 }
 void glutMainLoop() {
   record("glutMainLoop()");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +19,15 @@ struct InstalledCallbacks {
   void (*mouse)(int, int, int, int);
   void (*motion)(int, int);
   void (*visibility)(int);
+  void (*timer)(int);  // the latest one armed
 };
 extern InstalledCallbacks installedCallbacks;
+
+// The monotonic clock the viewer reads: each reading gives recordedClock and then moves it on by
+// recordedClockStep. The step is a second unless a test sets it, so that code that does not care
+// about the pacing of frames finds every frame due.
+extern std::int64_t recordedClock;
+extern std::int64_t recordedClockStep;
 
 // A check run when glutMainLoop is entered, with the state the program has built by then.
 extern void (*onMainLoop)();

@@ -103,11 +103,6 @@ TEST_F(Render, SinglePointDrawsNothingVisibleButStillAdvances) {
   EXPECT_EQ(std::count(glCalls.begin(), glCalls.end(), vertexCall(clumpPoints[0][0])), 1);
 }
 
-TEST_F(Render, IdleOnlyAsksForARedraw) {
-  onIdle();
-  EXPECT_EQ(glCalls, std::vector<std::string>{"glutPostRedisplay()"});
-}
-
 const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
 
 struct VisibilityCase {

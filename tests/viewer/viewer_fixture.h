@@ -4,6 +4,7 @@
 
 #include "gl_recorder.h"
 #include "shared/scene_test.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
 
@@ -27,6 +28,11 @@ class ViewerFixture : public SceneFixture<Base> {
     savedWindowWidth = savedWindowWidthAtStart;
     savedWindowHeight = savedWindowHeightAtStart;
     layoutPending = layoutPendingAtStart;
+    refreshPeriod = refreshPeriodAtStart;
+    refreshPeriodStale = refreshPeriodStaleAtStart;
+    anyFrameStarted = anyFrameStartedAtStart;
+    lastFrameStart = lastFrameStartAtStart;
+    frameTimerPending = frameTimerPendingAtStart;
   }
 };
 

@@ -11,6 +11,7 @@ Runs on Debian's python3-xlib and python3-pil, which live in the system interpre
 import atexit
 import ctypes
 import os
+import re
 import select
 import signal
 import subprocess
@@ -228,11 +229,46 @@ class Program:
         return proc_kib(f"/proc/{self.pid}/status", "VmPeak")
 
     def cpu_seconds(self):
-        """User and system time the process has used so far, in seconds (clock-tick steps)."""
-        with open(f"/proc/{self.pid}/stat") as stat:
-            # The command name in parentheses may hold spaces; the counts come after it.
-            fields = stat.read().rpartition(")")[2].split()
-        return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
+        """User and system time the process has used so far, all its threads, in seconds."""
+        return _stat_cpu_seconds(f"/proc/{self.pid}/stat")
+
+    def main_thread_cpu_seconds(self):
+        """The same for the program's own thread alone, without the renderer's threads."""
+        return _stat_cpu_seconds(f"/proc/{self.pid}/task/{self.pid}/stat")
+
+    def main_thread_waiting_in(self):
+        """The kernel function the program's own thread sleeps in, "0" while it runs."""
+        with open(f"/proc/{self.pid}/task/{self.pid}/wchan") as wchan:
+            return wchan.read().strip()
+
+    def minor_faults(self):
+        """Minor page faults so far, all threads."""
+        return int(_stat_fields(f"/proc/{self.pid}/stat")[7])
+
+    def frame_rates(self):
+        """Every frame-rate report that freeglut has printed so far (with GLUT_FPS set): a list of
+        (frames, seconds, frames per second)."""
+        return frame_rates(self.stderr())
+
+
+_FRAME_RATE = re.compile(r"freeglut.*?: (\d+) frames in ([\d.]+) seconds = ([\d.]+) FPS")
+
+
+def frame_rates(text):
+    """The (frames, seconds, frames per second) of each freeglut frame-rate report in text."""
+    return [(int(m[1]), float(m[2]), float(m[3])) for m in _FRAME_RATE.finditer(text)]
+
+
+def _stat_fields(path):
+    with open(path) as stat:
+        # The command name in parentheses may hold spaces; the fields come after it.
+        return stat.read().rpartition(")")[2].split()
+
+
+def _stat_cpu_seconds(path):
+    """User and system time from a stat file of /proc, in seconds (clock-tick steps)."""
+    fields = _stat_fields(path)
+    return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
 
 
 class XSession:

@@ -1,0 +1,261 @@
+#include "viewer/frame_pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "shared/scene_fixture.h"
+#include "viewer/gl.h"
+#include "viewer_fixture.h"
+#include "x11_recorder.h"
+
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+constexpr std::int64_t period = refreshPeriodAtStart;  // 60 Hz
+constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+
+TEST(FramePacing, WaitsOnlyWhileTheNextFrameIsNotYetDue) {
+  struct Case {
+    int anyFrame;
+    std::int64_t previousStart, now, period, wait;
+    const char* why;
+  };
+  const Case cases[] = {
+      {0, 0, 0, period, 0, "the first frame is due at once"},
+      {0, 5 * ms, 0, period, 0, "the first frame, whatever the clock reads"},
+      {1, 0, 0, period, period, "a frame just started: a whole period to wait"},
+      {1, 0, 5 * ms, period, period - 5 * ms, "not yet due: the rest of the period"},
+      {1, 0, period - 1, period, 1, "one nanosecond early"},
+      {1, 0, period, period, 0, "due exactly one period after the previous start"},
+      {1, 0, 100 * ms, period, 0, "a frame longer than a period: no wait at all"},
+      {1, 1000 * ms, 1000 * ms - 1, period, 0, "a clock read earlier than the start: due"},
+      {1, 0, 1, 0, 0, "a period of 0: unpaced"},
+      {1, 0, 1, -period, 0, "a negative period: unpaced"},
+      {1, least, most, period, 0, "the widest difference does not overflow"},
+      {1, most, least, period, 0, "the widest negative difference does not wait"},
+      {1, most - 1, most, period, period - 1, "near the end of the clock's range"},
+      {1, -3 * ms, -1 * ms, period, period - 2 * ms, "negative readings are readings too"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::int64_t wait = timeUntilFrameDue(c.anyFrame, c.previousStart, c.now, c.period);
+    EXPECT_EQ(wait, c.wait);
+    EXPECT_GE(wait, 0);
+    EXPECT_LE(wait, std::max<std::int64_t>(c.period, 0));
+  }
+}
+
+TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
+  struct Case {
+    double hertz;
+    std::int64_t period;
+    const char* why;
+  };
+  const Case cases[] = {
+      {60.0, 16'666'667, "60 Hz"},
+      {59.94, 16'683'350, "a television rate"},
+      {144.0, 6'944'444, "a fast monitor"},
+      {1.0, 1'000'000'000, "the slowest rate taken"},
+      {0.0, 16'666'667, "no rate reported, as Xvfb"},
+      {0.5, 16'666'667, "below 1 Hz: not a display's"},
+      {-60.0, 16'666'667, "negative"},
+      {std::nan(""), 16'666'667, "not a number"},
+      {INFINITY, 16'666'667, "infinite"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(refreshPeriodForRate(c.hertz), c.period);
+  }
+}
+
+// The callbacks with a clock that stands still unless the test moves it.
+class Paced : public ViewerTest {
+ protected:
+  void SetUp() override {
+    ViewerTest::SetUp();
+    recordedClockStep = 0;
+    // No clumps: a frame is the 18 calls around an empty batch of lines.
+    setUpScene(0, 0, 512, 512, 1);
+    installedCallbacks.idle = onIdle;
+  }
+  std::vector<std::string> at(std::int64_t time, void (*callback)()) {
+    recordedClock = time;
+    glCalls.clear();
+    callback();
+    return glCalls;
+  }
+  std::vector<std::string> timerAt(std::int64_t time) {
+    recordedClock = time;
+    glCalls.clear();
+    onFrameTimer(0);
+    return glCalls;
+  }
+  using Calls = std::vector<std::string>;
+};
+
+std::string timer(int milliseconds) {
+  return "glutTimerFunc(" + std::to_string(milliseconds) + ", onFrameTimer, 0)";
+}
+
+TEST_F(Paced, TheLoopSleepsUntilTheDeadlineThenDrawsTheSameFrame) {
+  const Calls first = at(0, onDisplay);
+  ASSERT_EQ(first.size(), 18u);
+  EXPECT_EQ(first.back(), "glutSwapBuffers()");
+  // The window is first asked for its rate once shown; then the loop goes to sleep for the rest
+  // of the period, rounded up to whole milliseconds.
+  EXPECT_EQ(at(1 * ms, onIdle), (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(16)}));
+  EXPECT_EQ(installedCallbacks.idle, nullptr);
+  // GLUT's timer may fire up to a millisecond early: it waits again, for what is left.
+  EXPECT_EQ(timerAt(16 * ms), Calls{timer(1)});
+  EXPECT_EQ(timerAt(period), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period, onIdle), Calls{"glutPostRedisplay()"});
+  // The frame at the deadline makes exactly the calls of the first.
+  EXPECT_EQ(at(period + 1, onDisplay), first);
+}
+
+TEST_F(Paced, ARedisplayOfGlutsOwnBeforeTheDeadlineDrawsNothing) {
+  at(0, onDisplay);
+  const std::uint64_t scene = hashScene();
+  // An expose or a resize at 5 ms: no frame, no tick; the frame comes at the deadline instead.
+  EXPECT_EQ(at(5 * ms, onDisplay), Calls{timer(12)});
+  EXPECT_EQ(at(6 * ms, onDisplay), Calls{}) << "one timer is enough";
+  EXPECT_EQ(hashScene(), scene);
+  EXPECT_EQ(timerAt(period), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period, onDisplay).size(), 18u);
+}
+
+TEST_F(Paced, AFrameLongerThanAPeriodIsFollowedAtOnce) {
+  at(0, onDisplay);
+  EXPECT_EQ(at(70 * ms, onIdle), (Calls{"displayRefreshRate()", "glutPostRedisplay()"}));
+  EXPECT_EQ(installedCallbacks.idle, onIdle);
+  EXPECT_EQ(at(70 * ms, onDisplay).size(), 18u);
+}
+
+TEST_F(Paced, PointerEventsAskForTheNextFrameDueAndNoSooner) {
+  // Before any frame, and once a period has passed, the redraw is asked for at once.
+  EXPECT_EQ(at(0, [] { onMotion(10, 20); }), Calls{"glutPostRedisplay()"});
+  at(0, onDisplay);
+  glCalls.clear();
+  // A drag's events a millisecond apart: one timer for the deadline, no redraw before it.
+  for (int i = 1; i <= 10; ++i) {
+    recordedClock = i * ms;
+    onMotion(10 + i, 20);
+    onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10 + i, 20);
+  }
+  EXPECT_EQ(glCalls, Calls{timer(16)});
+  // The view follows the pointer in the frame that comes.
+  EXPECT_EQ(rotationY, 20);
+  EXPECT_EQ(at(period, [] { onMotion(30, 20); }), Calls{"glutPostRedisplay()"});
+}
+
+TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResize) {
+  refreshRateAnswer = 144.0;
+  at(0, onDisplay);
+  EXPECT_EQ(at(1 * ms, onIdle), (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(6)}));
+  EXPECT_EQ(refreshPeriod, 6'944'444);
+  installedCallbacks.idle = onIdle;
+  EXPECT_EQ(at(2 * ms, onIdle), (Calls{"glutIdleFunc(null)"})) << "read once; timer armed";
+  // Full screen on a monitor that reports no rate.
+  refreshRateAnswer = 0.0;
+  onReshape(1280, 1024);
+  glCalls.clear();
+  EXPECT_EQ(at(3 * ms, onIdle).front(), "displayRefreshRate()");
+  EXPECT_EQ(refreshPeriod, period);
+}
+
+TEST_F(Paced, AWindowThatCannotBeSeenIsLeftAsleep) {
+  at(0, onDisplay);
+  at(1 * ms, onIdle);
+  onVisibility(GLUT_NOT_VISIBLE);
+  // The timer finds the frame due but the window hidden: no idle turns until it is shown.
+  EXPECT_EQ(timerAt(period), Calls{});
+  EXPECT_EQ(installedCallbacks.idle, nullptr);
+  EXPECT_EQ(frameTimerPending, 0);
+  glCalls.clear();
+  onVisibility(GLUT_VISIBLE);
+  EXPECT_EQ(glCalls, Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period, onIdle), Calls{"glutPostRedisplay()"});
+}
+
+// GLUT's main loop as far as the pacing sees it, on the recorder's clock: input events first,
+// then due timers (whole milliseconds, as GLUT counts them), then a posted redisplay, then the
+// idle callback, or else a sleep until the next timer or event. A drawn frame takes frameCost.
+// Returns the frames drawn in one second.
+int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery) {
+  std::int64_t now = 0, nextMotion = motionEvery > 0 ? 0 : most;
+  std::int64_t timerDue = -1;  // in whole milliseconds, -1 for none
+  bool redisplay = false;
+  int frames = 0, x = 0;
+  const auto follow = [&] {
+    for (const std::string& call : glCalls) {
+      unsigned int wait = 0;
+      if (call == "glutPostRedisplay()") redisplay = true;
+      if (std::sscanf(call.c_str(), "glutTimerFunc(%u", &wait) == 1) timerDue = now / ms + wait;
+    }
+    glCalls.clear();
+  };
+  while (now < 1000 * ms) {
+    recordedClock = now;
+    if (now >= nextMotion) {
+      onMotion(++x, 0);
+      nextMotion += motionEvery;
+      follow();
+    }
+    if (timerDue >= 0 && now / ms >= timerDue) {
+      timerDue = -1;
+      onFrameTimer(0);
+      follow();
+    }
+    if (redisplay) {
+      redisplay = false;
+      onDisplay();
+      if (!glCalls.empty() && glCalls.back() == "glutSwapBuffers()") {
+        ++frames;
+        now += frameCost;
+      }
+      follow();
+    }
+    recordedClock = now;
+    if (installedCallbacks.idle != nullptr) {
+      installedCallbacks.idle();
+      follow();
+      now += 10'000;
+    } else {
+      std::int64_t wake = nextMotion;
+      if (timerDue >= 0) wake = std::min(wake, timerDue * ms);
+      if (wake == most) break;  // nothing would ever wake the loop
+      now = std::max(now, wake);
+    }
+  }
+  return frames;
+}
+
+TEST_F(Paced, ASimulatedLoopDrawsAtMostOneFrameAPeriodAndNeverStalls) {
+  struct Case {
+    std::int64_t frameCost, motionEvery;
+    int least, most;
+    const char* why;
+  };
+  const Case cases[] = {
+      {1 * ms, 0, 55, 60, "cheap frames: about the refresh rate"},
+      {1 * ms, 2 * ms, 55, 60, "a drag at 500 events a second does not speed it up"},
+      {30 * ms, 0, 33, 34, "frames longer than a period: one after the other"},
+      {30 * ms, 1 * ms, 33, 34, "the same with a drag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    const int frames = framesInASecond(c.frameCost, c.motionEvery);
+    EXPECT_GE(frames, c.least);
+    EXPECT_LE(frames, c.most);
+  }
+}
+
+}  // namespace
