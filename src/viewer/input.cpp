@@ -8,6 +8,7 @@
 #include "viewer/gl.h"
 #include "viewer/render.h"
 #include "viewer/startup.h"
+#include "viewer/x11.h"
 
 int dragAnchorX = 0;
 int dragAnchorY = 0;
@@ -70,6 +71,9 @@ static void enterFullScreen() {
 }
 
 static void restoreWindow() {
+  // The saved place is the inside's. A window manager places the frame there unless told
+  // otherwise, and some do just that: the window would walk away by the frame at every w.
+  placeCurrentWindowByInside();
   glutPositionWindow(savedWindowX, savedWindowY);
   glutReshapeWindow(savedWindowWidth, savedWindowHeight);
 }

@@ -9,6 +9,7 @@
 #include "scene/seeding.h"
 #include "shared/scene_fixture.h"
 #include "viewer_fixture.h"
+#include "x11_recorder.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutInitWindowSize(512, 512)",
       "glutInit(3)",
       "glutCreateWindow(vortelle)",
+      "nameCurrentWindow(vortelle, Vortelle, 16x16 first of 7688)",
       "glutDisplayFunc(onDisplay)",
       "glutReshapeFunc(onReshape)",
       "glutKeyboardFunc(onKeyboard)",
@@ -79,6 +81,18 @@ TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
   EXPECT_EQ(glCalls[3], "glutInit(4)");
   EXPECT_EQ(seen.points, 200);
   EXPECT_EQ(seen.clumps, 8);
+}
+
+TEST_F(Startup, RepairsTheGeometryBeforeGlutReadsIt) {
+  onMainLoop = captureScene;
+  geometryAnswers["+10+10"] = {geometryX | geometryY, 10, 10, 0, 0};
+  run({"prog", "-geometry", "+10+10", "200"});
+  EXPECT_EQ(std::vector<std::string>(glCalls.begin() + 3, glCalls.begin() + 5),
+            (std::vector<std::string>{"parseGeometry(+10+10)", "glutInit(4)"}));
+  // The stand-in GLUT leaves -geometry in place, so the program sees three arguments.
+  EXPECT_EQ(seen.points, 500);
+  EXPECT_EQ(seen.width, 512);
+  EXPECT_EQ(seen.height, 512);
 }
 
 TEST_F(Startup, HelpPrintsTheUsageLineAndExitsWithZero) {

@@ -6,6 +6,7 @@
 #include "shared/scene_test.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
+#include "x11_recorder.h"
 
 // Puts every process-wide variable of the viewer back to its start value, and those of the scene
 // as SceneFixture does. Base is the gtest fixture it extends, for tests run once per table row.
@@ -15,6 +16,7 @@ class ViewerFixture : public SceneFixture<Base> {
   void SetUp() override {
     SceneFixture<Base>::SetUp();
     resetRecorder();
+    resetX11Recorder();
     rotationY = 0;
     rotationX = 0;
     cameraDistance = -1500;

@@ -1,0 +1,34 @@
+#pragma once
+
+// The viewer's few calls to Xlib and GLX, behind plain functions so that no other file needs the
+// X headers. Only the program links the real ones (x11.cpp); the unit tests link a recording
+// stand-in.
+
+// Window identity, placement and -geometry.
+
+// The parts of a geometry string such as "640x480-10+20" that could be read.
+enum GeometryPart : int {
+  geometryX = 1,
+  geometryY = 2,
+  geometryWidth = 4,
+  geometryHeight = 8,
+  // The offsets were given with a minus: they count from the right and bottom of the screen.
+  geometryXFromRight = 16,
+  geometryYFromBottom = 32,
+};
+struct ParsedGeometry {
+  int parts;  // GeometryPart bits; the fields of the parts not read are left as they were
+  int x, y, width, height;
+};
+// Reads text as X reads a -geometry value.
+void parseGeometry(const char* text, ParsedGeometry& geometry);
+
+// Gives the current window its WM_CLASS and _NET_WM_ICON (icon as in window_icon.h). Window
+// managers read WM_CLASS when they take a window on, and GLUT maps its window as it creates it:
+// the window is withdrawn, named and mapped again.
+void nameCurrentWindow(const char* instance, const char* className, const unsigned long* icon,
+                       int iconLength);
+
+// Asks the window manager to take the next place requested for the current window as that of its
+// inside, not of the frame around it.
+void placeCurrentWindowByInside();
