@@ -52,8 +52,8 @@ int runProgram(int argc, char** argv) {
   repairGeometryOption(argc, argv);
   // GLUT takes its own options out of argc and argv before the program reads the rest.
   glutInit(&argc, argv);
+  nameNextWindow("vortelle", "Vortelle", windowIcon, windowIconLength);
   glutCreateWindow("vortelle");
-  nameCurrentWindow("vortelle", "Vortelle", windowIcon, windowIconLength);
   glutDisplayFunc(onDisplay);
   glutReshapeFunc(onReshape);
   glutKeyboardFunc(onKeyboard);

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 
 // Window identity, placement and -geometry.
 
@@ -32,21 +33,37 @@ void parseGeometry(const char* text, ParsedGeometry& geometry) {
   if (read & YNegative) geometry.parts |= geometryYFromBottom;
 }
 
-void nameCurrentWindow(const char* instance, const char* className, const unsigned long* icon,
-                       int iconLength) {
-  Display* const display = glXGetCurrentDisplay();
-  const Window window = glXGetCurrentDrawable();
-  if (display == nullptr || window == None) return;
-  // A window manager that took the window on before it was named lets it go here and takes it on
-  // afresh at the map below, named; without one this is an unmap and a map before any frame.
-  XWithdrawWindow(display, window, DefaultScreen(display));
-  XClassHint names{const_cast<char*>(instance), const_cast<char*>(className)};
-  XSetClassHint(display, window, &names);
-  // Format 32 properties are arrays of long in Xlib, whatever the size of a long.
-  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                  PropModeReplace, reinterpret_cast<const unsigned char*>(icon), iconLength);
-  XMapWindow(display, window);
-  XFlush(display);
+static XClassHint nextNames;
+static const unsigned long* nextIcon = nullptr;
+static int nextIconLength = 0;
+
+void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
+                    int iconLength) {
+  nextNames = {const_cast<char*>(instance), const_cast<char*>(className)};
+  nextIcon = icon;
+  nextIconLength = iconLength;
+}
+
+// freeglut names its window and gives it its hints in one XSetWMProperties just before it maps
+// it. The program's own, which the linker exports and so serves freeglut too, adds the class and
+// the icon to them.
+extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty* windowName,
+                                 XTextProperty* iconName, char** argv, int argc,
+                                 XSizeHints* normalHints, XWMHints* wmHints,
+                                 XClassHint* classHints) {
+  using SetWMProperties = void (*)(Display*, Window, XTextProperty*, XTextProperty*, char**, int,
+                                   XSizeHints*, XWMHints*, XClassHint*);
+  static const SetWMProperties setWMProperties =
+      reinterpret_cast<SetWMProperties>(dlsym(RTLD_NEXT, "XSetWMProperties"));
+  if (classHints == nullptr && nextNames.res_class != nullptr) classHints = &nextNames;
+  setWMProperties(display, window, windowName, iconName, argv, argc, normalHints, wmHints,
+                  classHints);
+  if (nextIcon != nullptr) {
+    // Format 32 properties are arrays of long in Xlib, whatever the size of a long.
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(nextIcon),
+                    nextIconLength);
+  }
 }
 
 void placeCurrentWindowByInside() {

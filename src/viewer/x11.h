@@ -23,11 +23,12 @@ struct ParsedGeometry {
 // Reads text as X reads a -geometry value.
 void parseGeometry(const char* text, ParsedGeometry& geometry);
 
-// Gives the current window its WM_CLASS and _NET_WM_ICON (icon as in window_icon.h). Window
-// managers read WM_CLASS when they take a window on, and GLUT maps its window as it creates it:
-// the window is withdrawn, named and mapped again.
-void nameCurrentWindow(const char* instance, const char* className, const unsigned long* icon,
-                       int iconLength);
+// Gives the window that GLUT creates next its WM_CLASS and _NET_WM_ICON (icon as in
+// window_icon.h, kept by the caller). Window managers read WM_CLASS when they take a window on,
+// and glutCreateWindow maps the window at once: both are set with the window's other properties,
+// just before GLUT maps it.
+void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
+                    int iconLength);
 
 // Asks the window manager to take the next place requested for the current window as that of its
 // inside, not of the frame around it.

@@ -27,10 +27,10 @@ void parseGeometry(const char* text, ParsedGeometry& geometry) {
   if (read.parts & geometryHeight) geometry.height = read.height;
 }
 
-void nameCurrentWindow(const char* instance, const char* className, const unsigned long* icon,
-                       int iconLength) {
+void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
+                    int iconLength) {
   // The icon is named by its first size and its length; its pixels are checked against the SVG.
-  glCalls.push_back(std::string("nameCurrentWindow(") + instance + ", " + className + ", " +
+  glCalls.push_back(std::string("nameNextWindow(") + instance + ", " + className + ", " +
                     std::to_string(icon[0]) + "x" + std::to_string(icon[1]) + " first of " +
                     std::to_string(iconLength) + ")");
 }
