@@ -66,7 +66,7 @@ class UnderWindowManager(WindowTest):
     def test_f_and_w_return_the_inside_to_where_the_user_moved_it(self):
         program, window = self.start()
         start = self.x.geometry(window)
-        self.x.wm_move_resize(window, x=300, y=200)
+        self.x.wm_move_resize(window, x=300, y=200, width=start[2], height=start[3])
         moved = self.x.settled_geometry(window, lambda g: g != start)
         self.assertNotEqual(moved[:2], start[:2])
         self.check_cycles_return_to(window, moved)
