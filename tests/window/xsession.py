@@ -436,7 +436,7 @@ class XSession:
         found = window.get_full_property(state, state)
         return found.value[0] if found and found.value else None
 
-    def settled_geometry(self, window, wanted=None, still=0.4, timeout=5):
+    def settled_geometry(self, window, wanted=None, still=0.3, timeout=5):
         """The window's geometry once it has stayed the same for still seconds (and, with wanted,
         passes wanted(geometry)): what a window manager's moves and resizes ended in."""
 
