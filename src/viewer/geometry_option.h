@@ -1,7 +1,8 @@
 #pragma once
 
-// The largest window side that the X libraries and Mesa's software renderer can serve; 32767
-// aborts in xcb and 65535 crashes Mesa.
+// The largest window side taken. The X libraries and Mesa's software renderer serve a window of
+// 16384 by 16384 (a GiB of pixels); one of 32767 by 32767 ends in an abort in xcb or a crash in
+// Mesa, 65535 by 65535 in a crash.
 inline constexpr int largestWindowSide = 16384;
 
 // Rewrites the value of every -geometry option in argv, before glutInit reads it, into one that

@@ -14,7 +14,7 @@ import time
 
 from PIL import Image
 
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGERS, WindowTest, main
+from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGERS, WindowTest, main, wait_until
 
 ICON_DIR = os.path.join(os.path.dirname(__file__), "..", "..", "data", "icons")
 CYCLES = 10
@@ -46,7 +46,7 @@ class UnderWindowManager(WindowTest):
         """A key as the user types it: to the window, which has the keyboard focus."""
         if not self.x.focused(window):
             self.x.wm_activate(window)
-            self.x.wait_geometry(window, lambda g: self.x.focused(window))
+            wait_until(lambda: self.x.focused(window), 3, "the keyboard focus")
         self.x.keys(name, at=self.inside(window))
 
     def check_cycles_return_to(self, window, where):
@@ -75,7 +75,7 @@ class UnderWindowManager(WindowTest):
     def test_minimised_costs_nothing_and_animates_again(self):
         program, window = self.start()
         self.x.wm_minimise(window)
-        self.x.wait_geometry(window, lambda g: self.x.wm_state(window) == 3)
+        wait_until(lambda: self.x.wm_state(window) == 3, 3, "the window minimised")
         # Frames already asked for are drawn or dropped by then.
         time.sleep(0.3)
         before = program.cpu_seconds()
@@ -83,7 +83,7 @@ class UnderWindowManager(WindowTest):
         used = program.cpu_seconds() - before
         self.assertLess(used, MOST_BUSY * QUIET_SECONDS, f"{used:.2f} s of processor time")
         self.x.wm_activate(window)
-        self.x.wait_geometry(window, lambda g: self.x.wm_state(window) == 1)
+        wait_until(lambda: self.x.wm_state(window) == 1, 3, "the window shown again")
         self.x.wait_frames(window)
         self.assertQuits(program, self.inside(window))
 

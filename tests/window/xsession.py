@@ -393,7 +393,7 @@ class XSession:
         return bool(own and own.value and own.value[0] == found.value[0])
 
     def _ask_window_manager(self, window, name, *data):
-        """Sends an EWMH or ICCCM request about the window to the window manager, through the root."""
+        """Sends an EWMH or ICCCM request about the window to its window manager, by the root."""
         values = list(data) + [0] * (5 - len(data))
         message = event.ClientMessage(
             window=window, client_type=self.conn.intern_atom(name), data=(32, values)
