@@ -13,6 +13,12 @@ install(FILES data/${VORTELLE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADI
 install(FILES data/${VORTELLE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/${VORTELLE_APP_ID}.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The same icon rendered at fixed sizes (scripts/render-icons), for menus and docks that take no SVG.
+foreach(size 16 32 48 64)
+  install(FILES data/icons/${size}x${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME ${VORTELLE_APP_ID}.png)
+endforeach()
 install(FILES data/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The manual page's header and footer name the program's version, which project() gives.

@@ -9,6 +9,7 @@
 #include "viewer/gl.h"
 #include "viewer/render.h"
 #include "viewer/startup.h"
+#include "viewer/x11.h"
 
 int dragAnchorX = dragAnchorXAtStart;
 int dragAnchorY = dragAnchorYAtStart;
@@ -82,6 +83,9 @@ static void enterFullScreen() {
 }
 
 static void restoreWindow() {
+  // The saved place is the inside's. A window manager places the frame there unless told
+  // otherwise, and some do just that: the window would walk away by the frame at every w.
+  placeCurrentWindowByInside();
   glutPositionWindow(savedWindowX, savedWindowY);
   glutReshapeWindow(savedWindowWidth, savedWindowHeight);
 }

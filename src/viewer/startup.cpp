@@ -10,9 +10,12 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "viewer/command_line.h"
+#include "viewer/geometry_option.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
+#include "viewer/window_icon.h"
+#include "viewer/x11.h"
 
 void reportStorageRefusal(int wantedClumps, int wantedPoints, const char* consequence) {
   // Only counts that need storage are refused, so there is always at least one clump.
@@ -46,8 +49,10 @@ int runProgram(int argc, char** argv) {
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
   glutInitWindowPosition(50, 50);
   glutInitWindowSize(512, 512);
+  repairGeometryOption(argc, argv);
   // GLUT takes its own options out of argc and argv before the program reads the rest.
   glutInit(&argc, argv);
+  nameNextWindow("vortelle", "Vortelle", windowIcon, windowIconLength);
   glutCreateWindow("vortelle");
   glutDisplayFunc(onDisplay);
   glutReshapeFunc(onReshape);

@@ -26,7 +26,7 @@ void resetRecorder() {
   onMainLoop = nullptr;
   recordedClock = 0;
   recordedClockStep = 1'000'000'000;
-  refreshRateAnswer = 0.0;
+  resetX11Recorder();
 }
 
 std::int64_t monotonicNanoseconds() {

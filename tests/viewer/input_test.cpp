@@ -233,11 +233,15 @@ const WindowCase windowCases[] = {
     {"w before any f restores the start-up geometry",
      "w",
      300,
-     {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
+     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
     {"f saves then goes full screen; w restores what f saved", "fw", 300,
-     join({saveAndGoFullScreen, {"glutPositionWindow(70, 80)", "glutReshapeWindow(300, 400)"}})},
+     join({saveAndGoFullScreen,
+           {"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+            "glutReshapeWindow(300, 400)"}})},
     {"a window as wide as the screen counts as full screen", "fw", 1280,
-     join({compareWidthsOnly, {"glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}})},
+     join({compareWidthsOnly,
+           {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)",
+            "glutReshapeWindow(512, 512)"}})},
 };
 
 // One key sequence per test, each from the saved geometry the process starts with.
@@ -271,8 +275,9 @@ TEST_F(Input, SecondFullScreenKeepsTheFirstSavedGeometry) {
   onKeyboard('f', 0, 0);
   glCalls.clear();
   onKeyboard('w', 0, 0);
-  EXPECT_EQ(glCalls, (std::vector<std::string>{"glutPositionWindow(70, 80)",
-                                               "glutReshapeWindow(300, 400)"}));
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+                                      "glutReshapeWindow(300, 400)"}));
 }
 
 TEST_F(Input, ScreenWidthZeroMakesFullScreenDoNothing) {

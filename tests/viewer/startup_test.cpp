@@ -10,6 +10,7 @@
 #include "shared/scene_fixture.h"
 #include "stderr_capture.h"
 #include "viewer_fixture.h"
+#include "x11_recorder.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutInitWindowPosition(50, 50)",
       "glutInitWindowSize(512, 512)",
       "glutInit(3)",
+      "nameNextWindow(vortelle, Vortelle, 16x16 first of 7688)",
       "glutCreateWindow(vortelle)",
       "glutDisplayFunc(onDisplay)",
       "glutReshapeFunc(onReshape)",
@@ -80,6 +82,18 @@ TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
   EXPECT_EQ(glCalls[3], "glutInit(4)");
   EXPECT_EQ(seen.points, 200);
   EXPECT_EQ(seen.clumps, 8);
+}
+
+TEST_F(Startup, RepairsTheGeometryBeforeGlutReadsIt) {
+  onMainLoop = captureScene;
+  geometryAnswers["+10+10"] = {geometryX | geometryY, 10, 10, 0, 0};
+  run({"prog", "-geometry", "+10+10", "200"});
+  EXPECT_EQ(std::vector<std::string>(glCalls.begin() + 3, glCalls.begin() + 5),
+            (std::vector<std::string>{"parseGeometry(+10+10)", "glutInit(4)"}));
+  // The stand-in GLUT leaves -geometry in place, so the program sees three arguments.
+  EXPECT_EQ(seen.points, 500);
+  EXPECT_EQ(seen.width, 512);
+  EXPECT_EQ(seen.height, 512);
 }
 
 TEST_F(Startup, HelpPrintsTheUsageLineAndExitsWithZero) {

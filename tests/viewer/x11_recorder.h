@@ -1,7 +1,19 @@
 #pragma once
 
-// The recording stand-in for the viewer's X requests: each call is appended to glCalls as text,
-// like the GL calls, and answers from the values here (reset by resetRecorder).
+#include <map>
+#include <string>
+
+#include "viewer/x11.h"
+
+// The recording stand-in for the viewer's X calls (viewer/x11.h): each call is appended to glCalls
+// as text, in order with the GL calls, and answers from the values here. resetRecorder resets them
+// through resetX11Recorder.
 
 // Refresh rate of the display.
 extern double refreshRateAnswer;
+
+// Window identity, placement and -geometry. parseGeometry answers from geometryAnswers by its text
+// and reads nothing where no answer is given.
+extern std::map<std::string, ParsedGeometry> geometryAnswers;
+
+void resetX11Recorder();

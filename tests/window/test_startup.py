@@ -7,7 +7,7 @@ startup_test).
 
 import time
 
-from xsession import BLACK, GREEN, WindowTest, main
+from xsession import BLACK, GREEN, SCREEN_WIDTH, WindowTest, main
 
 INSIDE = (300, 300)  # a screen position inside the window at its start place
 
@@ -45,6 +45,29 @@ class Startup(WindowTest):
         self.assertEqual(swarms.colours(), {BLACK, GREEN})
         self.x.next_picture(window, swarms)
         self.assertQuits(program, INSIDE)
+
+    def test_any_geometry_gives_a_working_window(self):
+        cases = [
+            ("+10+10", (10, 10, 512, 512), "a place alone: the start-up size"),
+            ("abc", (50, 50, 512, 512), "nothing to read: the start-up place and size"),
+            ("32767x32767+0+0", (0, 0, 16384, 16384), "cut to the largest the libraries serve"),
+        ]
+        for value, geometry, why in cases:
+            with self.subTest(value, why=why):
+                # Mesa draws a window that large on every core it finds; two are plenty here.
+                program, window = self.x.start_program(
+                    "-geometry", value, timeout=15, env={"LP_NUM_THREADS": "2"}
+                )
+                self.assertEqual(self.x.geometry(window), geometry)
+                inside = (geometry[0] + 100, geometry[1] + 100)
+                if geometry[2] > SCREEN_WIDTH:
+                    # The first layout spans 512 by 512 in the middle, far off the screen: w
+                    # brings the window back to its start-up size, where it shows.
+                    self.x.keys("w", at=inside)
+                    self.x.wait_geometry(window, (50, 50, 512, 512), timeout=10)
+                    inside = (300, 300)
+                self.x.green_picture(window, timeout=10)
+                self.assertQuits(program, inside, within=2.0)
 
 
 if __name__ == "__main__":

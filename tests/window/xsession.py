@@ -3,7 +3,9 @@
 Every test starts its own Xvfb, so tests can run side by side. Input goes through XTEST, as a
 user's would; with no window manager the keyboard focus follows the pointer, so keys are sent
 with the pointer inside the window. What a window manager would do (move, resize, unmap, close)
-is asked of the server directly. Pictures are screenshots of the screen, cut to the window.
+is asked of the server directly, or, with a real window manager started in the session
+(start_window_manager), of that window manager, as a pager or task bar asks it. Pictures are
+screenshots of the screen, cut to the window.
 
 Runs on Debian's python3-xlib and python3-pil, which live in the system interpreter.
 """
@@ -13,6 +15,7 @@ import ctypes
 import os
 import re
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -35,6 +38,16 @@ _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
 _CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 _ICONIC_STATE = 3  # WM_STATE's value for a window that its window manager has iconified
+_FROM_PAGER = 2  # the source of an EWMH request: a pager or task bar, on the user's behalf
+
+# The window managers the tests run under, each as its command line. xfwm4 needs a D-Bus session,
+# and its compositor is a setting of its own.
+WINDOW_MANAGERS = {
+    "fluxbox": ["fluxbox"],
+    "openbox": ["openbox"],
+    "xfwm4": ["dbus-run-session", "xfwm4", "--compositor=off"],
+    "xfwm4-compositor": ["dbus-run-session", "xfwm4", "--compositor=on"],
+}
 _MODIFIERS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
 
 
@@ -49,6 +62,20 @@ def _end_on_sigterm():
 
 
 _end_on_sigterm()
+
+
+def _end_group(process):
+    """Ends a process started in a session of its own, and whatever it started there."""
+    if process.poll() is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(5)
+    except ProcessLookupError:
+        process.wait()
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
 
 
 class XSessionError(AssertionError):
@@ -285,6 +312,8 @@ class XSession:
         self.conn = None
         self.programs = []
         self._server_log = tempfile.TemporaryFile()
+        self.window_manager = None
+        self._home = None
 
     # The server ---------------------------------------------------------------------------
 
@@ -346,6 +375,16 @@ class XSession:
     def stop(self):
         for program in self.programs:
             program.stop()
+        if self.window_manager is not None:
+            _end_group(self.window_manager)
+            self.window_manager = None
+        if self._home is not None:
+            # xfwm4's settings daemon may still write there for a moment after it was ended.
+            deadline = time.monotonic() + 2
+            while os.path.exists(self._home) and time.monotonic() < deadline:
+                shutil.rmtree(self._home, ignore_errors=True)
+                time.sleep(0.05)
+            self._home = None
         if self.conn is not None:
             self.conn.close()
             self.conn = None
@@ -370,6 +409,106 @@ class XSession:
 
     def env(self, **extra):
         return environment(self.display, **extra)
+
+    # A real window manager -------------------------------------------------------------------
+
+    def start_window_manager(self, name, timeout=15):
+        """Starts a window manager of WINDOW_MANAGERS in this server, with a home of its own so
+        that no settings of the user's or of an earlier test come in, and waits until it has taken
+        over the screen (and, for a compositor, the compositing too)."""
+        self._home = home = tempfile.mkdtemp(prefix="vortelle-wm-")
+        self.window_manager = subprocess.Popen(
+            WINDOW_MANAGERS[name],
+            env=self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+            preexec_fn=_die_with_parent(signal.SIGTERM),
+        )
+        compositing = self.conn.intern_atom(f"_NET_WM_CM_S{self.conn.get_default_screen()}")
+
+        def ready():
+            if self.window_manager.poll() is not None:
+                raise XSessionError(f"{name} ended with {self.window_manager.returncode}")
+            if not self._supporting_wm_check():
+                return False
+            return "compositor" not in name or self.conn.get_selection_owner(compositing) != X.NONE
+
+        wait_until(ready, timeout, f"{name} to take over the screen", interval=0.05)
+        return self
+
+    def _supporting_wm_check(self):
+        # A window manager names a window of its own on the root and on that window itself.
+        check = self.conn.intern_atom("_NET_SUPPORTING_WM_CHECK")
+        found = self.root.get_full_property(check, X.AnyPropertyType)
+        if not found or not found.value:
+            return False
+        window = self.conn.create_resource_object("window", found.value[0])
+        try:
+            own = window.get_full_property(check, X.AnyPropertyType)
+        except error.BadWindow:
+            return False
+        return bool(own and own.value and own.value[0] == found.value[0])
+
+    def _ask_window_manager(self, window, name, *data):
+        """Sends an EWMH or ICCCM request about the window to its window manager, by the root."""
+        values = list(data) + [0] * (5 - len(data))
+        message = event.ClientMessage(
+            window=window, client_type=self.conn.intern_atom(name), data=(32, values)
+        )
+        self.root.send_event(
+            message, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask
+        )
+        self.conn.sync()
+
+    def wm_move_resize(self, window, x=None, y=None, width=None, height=None):
+        """Asks the window manager to move or resize the window as a user would, its frame's top
+        left corner to x, y."""
+        flags, values = 0, []
+        for bit, value in enumerate((x, y, width, height)):
+            if value is not None:
+                flags |= 1 << (8 + bit)
+            values.append(value or 0)
+        north_west = 1
+        self._ask_window_manager(
+            window, "_NET_MOVERESIZE_WINDOW", north_west | flags | _FROM_PAGER << 12, *values
+        )
+
+    def wm_minimise(self, window):
+        self._ask_window_manager(window, "WM_CHANGE_STATE", _ICONIC_STATE)
+
+    def wm_activate(self, window):
+        """Asks the window manager to show the window, raised and with the keyboard focus."""
+        self._ask_window_manager(window, "_NET_ACTIVE_WINDOW", _FROM_PAGER, X.CurrentTime)
+
+    def wm_close(self, window):
+        """Asks the window manager to close the window, as its close button does."""
+        self._ask_window_manager(window, "_NET_CLOSE_WINDOW", X.CurrentTime, _FROM_PAGER)
+
+    def focused(self, window):
+        return self.conn.get_input_focus().focus == window
+
+    def wm_state(self, window):
+        """The window's WM_STATE as its window manager set it (1 normal, 3 iconic), or None."""
+        state = self.conn.intern_atom("WM_STATE")
+        found = window.get_full_property(state, state)
+        return found.value[0] if found and found.value else None
+
+    def settled_geometry(self, window, wanted=None, still=0.3, timeout=5):
+        """The window's geometry once it has stayed the same for still seconds (and, with wanted,
+        passes wanted(geometry)): what a window manager's moves and resizes ended in."""
+
+        def settled():
+            geometry = self.geometry(window)
+            if geometry != settled.last:
+                settled.last, settled.since = geometry, time.monotonic()
+            elif time.monotonic() - settled.since >= still and (wanted is None or wanted(geometry)):
+                return geometry
+            return None
+
+        settled.last, settled.since = None, time.monotonic()
+        return wait_until(settled, timeout, "the window to settle")
 
     # Input, through XTEST -----------------------------------------------------------------
 
