@@ -107,8 +107,8 @@ const BurstCase burstCases[] = {
      true,
      4,
      {},
-     {"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)", "glutPositionWindow(50, 50)",
-      "glutReshapeWindow(512, 512)"},
+     {"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)", "placeCurrentWindowByInside()",
+      "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"},
      "f and w act at once"},
     {"a F/:", false, 3, {}, {}, "other keys ask for no layout"},
 };
