@@ -404,24 +404,9 @@ HWY_INLINE void waitForFinish(WaitingPoints& waiting, const AcceptedDraws& draws
   }
 }
 
-// Lays out every point of every clump, each from the state before its accepted attempt, which
-// nextStart gives in order.
-template <bool powersOfTwo, class NextStart>
-HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
-  // Lanes past the last point of a batch are computed on and never stored.
-  WaitingPoints waiting = {};
-  std::uint32_t start = randomState;
-  for (int c = 0; c < clumpCount; ++c) {
-    for (int j = 0; j < pointsPerClump; ++j) {
-      start = nextStart();
-      waitForFinish<powersOfTwo>(waiting, draws, start, c, j);
-    }
-  }
-  randomState = jumpState(draws.jumps[pointDraws], start);
-}
-
 // Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
-// the bits.
+// the bits. The walk is called here rather than given to a shared loop as a callback, which
+// measured about a twentieth slower.
 template <bool square>
 HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
@@ -429,16 +414,29 @@ HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& 
   SearchChunk chunk;
   searchChunk<square>(jumps, draws, squareLimit, randomState, chunk);
   int r = 0, k = 0;
-  layOutPoints<true>(draws, [&]() {
-    return nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
-  });
+  // Lanes past the last point of a batch are computed on and never stored.
+  WaitingPoints waiting = {};
+  std::uint32_t start = randomState;
+  for (int c = 0; c < clumpCount; ++c) {
+    for (int j = 0; j < pointsPerClump; ++j) {
+      start = nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
+      waitForFinish<true>(waiting, draws, start, c, j);
+    }
+  }
+  randomState = jumpState(draws.jumps[pointDraws], start);
 }
 
 HWY_INLINE void seedPointsByRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
-  std::uint32_t state = randomState;
-  layOutPoints<false>(draws,
-                      [&]() { return nextAcceptedByRuns(jumps, draws, squareLimit, state); });
+  WaitingPoints waiting = {};
+  std::uint32_t state = randomState, start = randomState;
+  for (int c = 0; c < clumpCount; ++c) {
+    for (int j = 0; j < pointsPerClump; ++j) {
+      start = nextAcceptedByRuns(jumps, draws, squareLimit, state);
+      waitForFinish<false>(waiting, draws, start, c, j);
+    }
+  }
+  randomState = jumpState(draws.jumps[pointDraws], start);
 }
 
 // An extent that a mask of the draw's 15 bits reduces: a power of two no larger than 2^15. Beyond
