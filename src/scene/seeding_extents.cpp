@@ -46,8 +46,13 @@ double expectedAttemptsPerPoint(int width, int height) {
   const std::int64_t reach = squareRootBelow(limit);
   const std::int64_t widthDrawn = std::min<std::int64_t>(width, draws);
   const std::int64_t heightDrawn = std::min<std::int64_t>(height, draws);
-  const std::int64_t xReach = std::min(reach, (widthDrawn - 1) / plane);
-  const std::int64_t yReach = std::min(reach, (heightDrawn - 1) / plane);
+  const std::int64_t xMost = (widthDrawn - 1) / plane, yMost = (heightDrawn - 1) / plane;
+  const std::int64_t zMost = widthDrawn - 1;
+  // Every attempt accepted, as in a window of several times 32768: the count below would take
+  // tens of millions of steps to say so.
+  if (xMost * xMost + yMost * yMost + zMost * zMost <= limit) return 1.0;
+  const std::int64_t xReach = std::min(reach, xMost);
+  const std::int64_t yReach = std::min(reach, yMost);
   // At most draws^3 = 2^45 combinations of three draws.
   std::int64_t accepted = 0;
   for (std::int64_t qx = 0; qx <= xReach; ++qx) {
@@ -90,19 +95,22 @@ struct Square {
 };
 
 // Whether a layout of this many points at these extents is expected to take at most the budget
-// more than in the square. The bounds settle most extents at once; the exact count, whose cost
-// grows with the square of the acceptance radius, is needed only near the budget.
+// more than in the square. Bounds on either side settle most extents at once; the exact counts,
+// whose cost grows with the square of the acceptance radius, are needed only near the budget, and
+// the square's, the dearer of the two, only where the window's alone does not settle it.
 static bool withinBudget(int width, int height, double points, Square& square) {
   const int side = square.extent;
-  if (points * (attemptsPerPointBound(width, height) - fewestAttemptsPerPoint(side, side)) <=
-      seedingAttemptBudget)
+  const double squareFewest = fewestAttemptsPerPoint(side, side);
+  const double squareMost = attemptsPerPointBound(side, side);
+  if (points * (attemptsPerPointBound(width, height) - squareFewest) <= seedingAttemptBudget)
     return true;
-  if (points * (fewestAttemptsPerPoint(width, height) - attemptsPerPointBound(side, side)) >
-      seedingAttemptBudget)
+  if (points * (fewestAttemptsPerPoint(width, height) - squareMost) > seedingAttemptBudget)
     return false;
+  const double attempts = expectedAttemptsPerPoint(width, height);
+  if (points * (attempts - squareFewest) <= seedingAttemptBudget) return true;
+  if (points * (attempts - squareMost) > seedingAttemptBudget) return false;
   if (square.attempts < 0.0) square.attempts = expectedAttemptsPerPoint(side, side);
-  return points * (expectedAttemptsPerPoint(width, height) - square.attempts) <=
-         seedingAttemptBudget;
+  return points * (attempts - square.attempts) <= seedingAttemptBudget;
 }
 
 void seedingExtents(int pixelsWide, int pixelsHigh, int clumpTotal, int pointsEach, int& width,

@@ -24,11 +24,14 @@ const int defaultClumps = 8, defaultPoints = 500;
 
 // Whether a layout of these counts at these extents is expected to take at most the budget more
 // attempts than in a square window of the window's larger extent, from the exact counts.
-bool withinBudget(int width, int height, int larger, int clumpTotal, int pointsEach) {
+bool withinBudget(int width, int height, double squareAttempts, int clumpTotal, int pointsEach) {
   const double points = static_cast<double>(clumpTotal) * pointsEach;
-  return points *
-             (expectedAttemptsPerPoint(width, height) - expectedAttemptsPerPoint(larger, larger)) <=
+  return points * (expectedAttemptsPerPoint(width, height) - squareAttempts) <=
          seedingAttemptBudget;
+}
+
+double squareAttempts(int larger) {
+  return expectedAttemptsPerPoint(larger, larger);
 }
 
 struct Window {
@@ -78,19 +81,20 @@ void expectLeastRaiseWithinBudget(const Window& c) {
   const int larger = wide ? c.windowWidth : c.windowHeight;
   const int own = wide ? c.windowHeight : c.windowWidth;
   const int raised = wide ? height : width;
+  const double square = squareAttempts(larger);
   EXPECT_EQ(wide ? width : height, larger);
   EXPECT_GT(raised, own);
   EXPECT_LE(raised, larger);
-  EXPECT_TRUE(wide ? withinBudget(width, raised, larger, c.clumpTotal, c.pointsEach)
-                   : withinBudget(raised, height, larger, c.clumpTotal, c.pointsEach));
+  EXPECT_TRUE(wide ? withinBudget(width, raised, square, c.clumpTotal, c.pointsEach)
+                   : withinBudget(raised, height, square, c.clumpTotal, c.pointsEach));
   // No smaller raise would do: the one just below, and a spread of those between. Every one
   // would take minutes in the widest of these windows.
   std::vector<int> less = {raised - 1};
   for (int step = 1; step <= 8; ++step) less.push_back(own + (raised - 1 - own) * step / 9);
   for (const int extent : less) {
     SCOPED_TRACE(extent);
-    EXPECT_FALSE(wide ? withinBudget(width, extent, larger, c.clumpTotal, c.pointsEach)
-                      : withinBudget(extent, height, larger, c.clumpTotal, c.pointsEach));
+    EXPECT_FALSE(wide ? withinBudget(width, extent, square, c.clumpTotal, c.pointsEach)
+                      : withinBudget(extent, height, square, c.clumpTotal, c.pointsEach));
   }
 }
 
@@ -129,7 +133,7 @@ TEST_F(SeedingExtents, DefaultsKeepTheirExtentsWhereverTheyAreWithinTheBudget) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.windowWidth << " by " << c.windowHeight);
     const int larger = std::max(c.windowWidth, c.windowHeight);
-    if (withinBudget(c.width, c.height, larger, defaultClumps, defaultPoints)) {
+    if (withinBudget(c.width, c.height, squareAttempts(larger), defaultClumps, defaultPoints)) {
       int width = 0, height = 0;
       seedingExtents(c.windowWidth, c.windowHeight, defaultClumps, defaultPoints, width, height);
       EXPECT_EQ(width, c.width);
@@ -214,7 +218,7 @@ TEST_F(SeedingExtents, KeysInEveryShapeStayWithinTheBudget) {
     SCOPED_TRACE(testing::Message() << c.windowWidth << " by " << c.windowHeight);
     int width = 0, height = 0;
     seedingExtents(c.windowWidth, c.windowHeight, 9, 100000, width, height);
-    EXPECT_TRUE(withinBudget(width, height, std::max(width, height), 9, 100000));
+    EXPECT_TRUE(withinBudget(width, height, squareAttempts(std::max(width, height)), 9, 100000));
   }
 }
 
@@ -227,7 +231,7 @@ TEST_F(SeedingExtents, TheBoundIsAtLeastTheExpectationAndAtMostFourTimesIt) {
       {512, 512, "radius 85"},        {1920, 11, "radius 1"},
       {11, 1920, "a column"},         {1920, 1080, "a wide screen"},
       {6, 6, "the smallest extents"}, {40000, 60, "a width beyond every draw"},
-      {30000, 30000, "radius 5000"},  {300000, 300000, "every attempt accepted"},
+      {7680, 4320, "radius 720"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);

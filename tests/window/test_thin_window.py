@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """A thin window lays out a large scene in about the time a square one does, a second more at most."""
 
+import os
 import time
 
 from xsession import WindowTest, main
@@ -33,6 +34,8 @@ class ThinWindow(WindowTest):
         return longest
 
     def test_layout_of_a_thin_window_takes_at_most_a_second_more_than_a_square_one(self):
+        if os.environ.get("VORTELLE_SANITIZED"):
+            self.skipTest("the budget is in attempts, which cost several times as much sanitized")
         program, window = self.x.start_program(POINTS, CLUMPS, timeout=20)
         self.x.wait_geometry(window, (50, 50, 512, 512))
         square = self.longest_pause_after_key_0(window, (300, 300))
