@@ -405,8 +405,8 @@ HWY_INLINE void waitForFinish(WaitingPoints& waiting, const AcceptedDraws& draws
 }
 
 // Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
-// the bits. The walk is called here rather than given to a shared loop as a callback, which
-// measured about a twentieth slower.
+// the bits. The walk is called here rather than given to layOutPoints as a callback, which
+// measured a few per cent slower.
 template <bool square>
 HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
@@ -426,17 +426,28 @@ HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& 
   randomState = jumpState(draws.jumps[pointDraws], start);
 }
 
-HWY_INLINE void seedPointsByRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
-                                 std::int32_t squareLimit) {
+// Lays out every point of every clump, each from the state before its accepted attempt, which
+// nextStart gives in order, for extents other than powers of two.
+template <class NextStart>
+HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
+  // Lanes past the last point of a batch are computed on and never stored.
   WaitingPoints waiting = {};
-  std::uint32_t state = randomState, start = randomState;
+  std::uint32_t start = randomState;
   for (int c = 0; c < clumpCount; ++c) {
     for (int j = 0; j < pointsPerClump; ++j) {
-      start = nextAcceptedByRuns(jumps, draws, squareLimit, state);
+      start = nextStart();
       waitForFinish<false>(waiting, draws, start, c, j);
     }
   }
   randomState = jumpState(draws.jumps[pointDraws], start);
+}
+
+// Here the search is given to layOutPoints as a callback, which measured no slower than the loop
+// written out.
+HWY_INLINE void seedPointsByRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
+                                 std::int32_t squareLimit) {
+  std::uint32_t state = randomState;
+  layOutPoints(draws, [&]() { return nextAcceptedByRuns(jumps, draws, squareLimit, state); });
 }
 
 // An extent that a mask of the draw's 15 bits reduces: a power of two no larger than 2^15. Beyond
