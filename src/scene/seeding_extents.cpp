@@ -76,7 +76,8 @@ static double combinationsWithin(int width, int height, std::int64_t reach) {
 
 double attemptsPerPointBound(int width, int height) {
   // An attempt whose three offsets each lie within side of 0, with 3 * side^2 within the limit,
-  // is surely accepted; the cube they span holds over a third of the accepted sphere.
+  // is surely accepted; the cube they span holds at least a quarter of the accepted sphere's
+  // combinations, and about 0.37 of them for large radii.
   const std::int64_t side = squareRootBelow(acceptedSquareLimit(width, height) / 3);
   return combinations / combinationsWithin(width, height, side);
 }

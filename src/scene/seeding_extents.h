@@ -22,7 +22,7 @@ void seedingExtents(int pixelsWide, int pixelsHigh, int clumpTotal, int pointsEa
 // draws that are accepted. Its cost grows with the square of the acceptance radius.
 double expectedAttemptsPerPoint(int width, int height);
 
-// At least expectedAttemptsPerPoint, and at most four times it (at radius 1; from radius 10 on
-// under three), at the cost of a few divisions: what a caller that has to look before it seeds
-// can afford to ask about any extents.
+// At least expectedAttemptsPerPoint, and at most four times it (about 2.7 times for large radii),
+// at the cost of a few divisions: what a caller that has to look before it seeds can afford to
+// ask about any extents.
 double attemptsPerPointBound(int width, int height);

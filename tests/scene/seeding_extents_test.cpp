@@ -231,13 +231,13 @@ TEST_F(SeedingExtents, TheBoundIsAtLeastTheExpectationAndAtMostFourTimesIt) {
       {512, 512, "radius 85"},        {1920, 11, "radius 1"},
       {11, 1920, "a column"},         {1920, 1080, "a wide screen"},
       {6, 6, "the smallest extents"}, {40000, 60, "a width beyond every draw"},
-      {7680, 4320, "radius 720"},
+      {7680, 4320, "radius 720"},     {1920, 30, "radius 5: a ratio of about 3.7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     const double expected = expectedAttemptsPerPoint(c.width, c.height);
     EXPECT_GE(attemptsPerPointBound(c.width, c.height), expected);
-    // At radius 1 the bound counts only offsets (0, 0, 0) of the four that are accepted.
+    // At radius 1 the bound counts only offsets (0, 0, 0), of the four that are accepted.
     EXPECT_LE(attemptsPerPointBound(c.width, c.height) / expected, 4.0 + 1e-9);
   }
 }
