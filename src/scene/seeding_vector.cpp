@@ -381,26 +381,27 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const SearchJumps& jumps, const Acce
   }
 }
 
-// Accepted points, from the states before their accepted attempts, waiting for their finish.
+// Accepted points, from the states before their accepted attempts, waiting for their finish. How
+// many wait is a local of its own, which a register can hold: kept here it measured a few per cent
+// slower in tall windows.
 struct WaitingPoints {
   HWY_ALIGN std::uint32_t starts[maxLanes];
   AcceptedBatch batch;
-  int count;
 };
 
-// Adds point j of clump c, from the state before its accepted attempt, and draws and finishes the
-// waiting points once a vector of them waits or the clump has no more: a few points at a time, so
-// that their finish overlaps the search for the next ones.
+// Adds point j of clump c, from the state before its accepted attempt, to the count waiting, and
+// draws and finishes them once a vector of them waits or the clump has no more of its points:
+// a few points at a time, so that their finish overlaps the search for the next ones.
 template <bool powersOfTwo>
-HWY_INLINE void waitForFinish(WaitingPoints& waiting, const AcceptedDraws& draws,
-                              std::uint32_t start, int c, int j) {
+HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const AcceptedDraws& draws,
+                              std::uint32_t start, int c, int j, int points) {
   const hn::ScalableTag<std::uint32_t> du;
-  waiting.starts[waiting.count] = start;
-  if (++waiting.count == static_cast<int>(hn::Lanes(du)) || j + 1 == pointsPerClump) {
+  waiting.starts[count] = start;
+  if (++count == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
     acceptAttempts<powersOfTwo>(du, draws, waiting.starts, waiting.batch);
-    finishPoints(hn::ScalableTag<double>(), waiting.batch, waiting.count, clumps[c],
-                 clumpPoints[c] + j + 1 - waiting.count);
-    waiting.count = 0;
+    finishPoints(hn::ScalableTag<double>(), waiting.batch, count, clumps[c],
+                 clumpPoints[c] + j + 1 - count);
+    count = 0;
   }
 }
 
@@ -416,11 +417,13 @@ HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& 
   int r = 0, k = 0;
   // Lanes past the last point of a batch are computed on and never stored.
   WaitingPoints waiting = {};
+  int count = 0;
+  const int clumpTotal = clumpCount, points = pointsPerClump;
   std::uint32_t start = randomState;
-  for (int c = 0; c < clumpCount; ++c) {
-    for (int j = 0; j < pointsPerClump; ++j) {
+  for (int c = 0; c < clumpTotal; ++c) {
+    for (int j = 0; j < points; ++j) {
       start = nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
-      waitForFinish<true>(waiting, draws, start, c, j);
+      waitForFinish<true>(waiting, count, draws, start, c, j, points);
     }
   }
   randomState = jumpState(draws.jumps[pointDraws], start);
@@ -432,11 +435,13 @@ template <class NextStart>
 HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
   // Lanes past the last point of a batch are computed on and never stored.
   WaitingPoints waiting = {};
+  int count = 0;
+  const int clumpTotal = clumpCount, points = pointsPerClump;
   std::uint32_t start = randomState;
-  for (int c = 0; c < clumpCount; ++c) {
-    for (int j = 0; j < pointsPerClump; ++j) {
+  for (int c = 0; c < clumpTotal; ++c) {
+    for (int j = 0; j < points; ++j) {
       start = nextStart();
-      waitForFinish<false>(waiting, draws, start, c, j);
+      waitForFinish<false>(waiting, count, draws, start, c, j, points);
     }
   }
   randomState = jumpState(draws.jumps[pointDraws], start);
