@@ -23,7 +23,8 @@ static void seedBench(benchmark::State& state, void (*seed)(), int clumpTotal, i
 
 static bool registerSeedBenches() {
   const int sizes[][2] = {{8, 500}, {9, 100000}};
-  // The start-up extent, a full-HD window, and the thinnest window that lays out in its own size.
+  // The start-up extent, a full-HD window, and one just beyond 8 to 1: its own size at the
+  // defaults, a raised height at 9 clumps of 100,000.
   const int windows[][2] = {{512, 512}, {1920, 1080}, {1920, 240}};
   for (const auto& size : sizes) {
     for (const auto& window : windows) {
@@ -35,7 +36,7 @@ static bool registerSeedBenches() {
                                    seedSceneReference, size[0], size[1], window[0], window[1]);
     }
   }
-  // Thin windows at the largest usual scene: one seeding near the attempt budget, about a second;
+  // Thin windows at the largest usual scene: one seeding near the attempt budget, under a second;
   // the reference loop would take several, so only the own seeding runs.
   const int thinWindows[][2] = {{1920, 11}, {11, 1920}, {1, 1}};
   for (const auto& window : thinWindows) {

@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "scene/body.h"
-#include "scene/random.h"
 #include "scene/seeding.h"
+#include "scene/seeding_acceptance.h"
+#include "scene/seeding_extents.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "viewer/command_line.h"
@@ -57,30 +58,6 @@ Reading referenceReading(const char* argument) {
     return {CountReading::outOfRange, 0};
   }
   return {CountReading::read, static_cast<int>(value)};
-}
-
-// Magnitude draws m run from 0 to randomMax; this counts those with m % modulus <= highest.
-double shareOfDraws(std::int64_t modulus, std::int64_t highest) {
-  const std::int64_t draws = std::int64_t{randomMax} + 1;
-  const std::int64_t cycles = draws / modulus, rest = draws % modulus;
-  const std::int64_t perCycle = highest + 1 < modulus ? highest + 1 : modulus;
-  const std::int64_t inRest = highest + 1 < rest ? highest + 1 : rest;
-  return static_cast<double>(cycles * perCycle + inRest) / draws;
-}
-
-// An upper estimate of the attempts one point takes at these seeding extents: an attempt whose
-// three offsets each lie within radius / sqrt(3) is surely accepted, and the three are drawn
-// independently. Long narrow extents make this enormous (a radius of 1 against offsets of up to
-// 32767), which is why the harness has to look before it seeds.
-double attemptsPerPoint(int width, int height) {
-  const std::int64_t radius = acceptanceRadius(width, height);
-  std::int64_t side = static_cast<std::int64_t>(static_cast<double>(radius) / std::sqrt(3.0));
-  while (3 * (side + 1) * (side + 1) <= radius * radius) ++side;
-  while (side > 0 && 3 * side * side > radius * radius) --side;
-  // x and y offsets are quartered remainders, z the whole remainder.
-  const double share = shareOfDraws(width, 4 * side + 3) * shareOfDraws(height, 4 * side + 3) *
-                       shareOfDraws(width, side);
-  return 1.0 / share;
 }
 
 void checkSeededScene(int width, int height) {
@@ -211,8 +188,10 @@ void checkScene(int width, int height) {
   double attempts = 0;
   if (pointTotal * sizeof(Body) <= storageCap) {
     seedingExtents(width, height, clumpCount, pointsPerClump, seedWidth, seedHeight);
-    attempts =
-        clumpTotal + (pointTotal > 0 ? pointTotal * attemptsPerPoint(seedWidth, seedHeight) : 0);
+    // Long narrow extents make a point's attempts enormous (a radius of 1 against offsets of up
+    // to 32767), which is why the harness has to look before it seeds.
+    attempts = clumpTotal +
+               (pointTotal > 0 ? pointTotal * attemptsPerPointBound(seedWidth, seedHeight) : 0);
   }
   // Too costly a seeding is refused through the program's own refusal: the limit is set just
   // below the scene's size.

@@ -1,6 +1,6 @@
 #include "scene/random.h"
 
-std::uint32_t randomState = 1;
+std::uint32_t randomState = randomStateAtStart;
 
 void randomSeed(std::uint32_t seed) {
   randomState = seed;

@@ -5,6 +5,7 @@
 // A linear congruential generator with a 32-bit state and 15-bit results, written out so that
 // a seed gives the same layout on every platform.
 extern std::uint32_t randomState;
+inline constexpr std::uint32_t randomStateAtStart = 1;
 
 void randomSeed(std::uint32_t seed);
 
@@ -25,6 +26,8 @@ constexpr RandomJump randomStep = {214013u, 2531011u};
 
 // The largest result; results are bits 16 to 30 of the state.
 constexpr int randomMax = 32767;
+// How many different results there are, 0 to randomMax: 2^15.
+constexpr int drawCount = randomMax + 1;
 
 // 0 to randomMax.
 inline int randomNext() {

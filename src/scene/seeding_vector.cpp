@@ -1,6 +1,16 @@
 // The kernel of seedScene's point pass: the same draws and the same layout as
 // seedSceneReference, with the rejected attempts of every point skipped many at a time, compiled
 // once per instruction set and dispatched at run time to the widest one the machine has.
+//
+// Every point goes through three stages; only the first is sequential from point to point.
+// 1. Search: find the point's accepted attempt, as the state before it. Where both extents are
+//    powers of two (seedPointsByMask) every attempt of a stretch of the sequence ahead is tested
+//    at once into bitmaps and the points walk the bits; elsewhere (seedPointsByRuns) runs of
+//    attempts from the current state are tested one vector at a time.
+// 2. Accept attempts (acceptAttempts): the accepted attempt's offsets and the point's final z
+//    draw, a vector of points at a time, each draw one jump from the state before the attempt.
+// 3. Finish points (finishPoints): the rest of seedPoint after acceptance, in doubles.
+// Accepted points wait in a batch (waitForFinish) until a vector of them can go through 2 and 3.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/seeding_vector.cpp"
 #include "scene/seeding_vector.h"
@@ -13,13 +23,15 @@
 #include "scene/body.h"
 #include "scene/random.h"
 #include "scene/round_to_float-inl.h"
-#include "scene/seeding.h"
+#include "scene/seeding_acceptance.h"
+#include "scene/seeding_passes.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// As many as a vector of 32-bit lanes holds on the widest instruction set.
 constexpr int maxLanes = HWY_MAX_BYTES / 4;
 
 // An attempt of seedPoint draws a sign and then a magnitude for x, y and z in turn. These count
@@ -32,13 +44,16 @@ constexpr int zMagnitudeDraw = 6;
 // After acceptance a point draws a sign and a magnitude for its final z offset: eight in all.
 constexpr int nMagnitudeDraw = 8;
 constexpr int pointDraws = 8;
+// Every value is a sign draw and a magnitude draw: the search counts in such pairs.
+constexpr int drawsPerPair = 2;
+constexpr int pairsPerAttempt = drawsPerAttempt / drawsPerPair;
+// After an accepted attempt the point draws its final z: the next attempt starts four pairs on.
+constexpr int pairsPerPoint = pointDraws / drawsPerPair;
 
-// The most accepted points that wait for their finish: as many as a vector of 32-bit lanes holds.
-constexpr int batchPoints = HWY_MAX_BYTES / 4;
-
-// seedPoint takes a quarter of the x and y magnitudes and the whole of z. The magnitudes are never
-// negative, so the division is a shift.
-constexpr int quarterShift = 2;
+// The x and y offsets are quarters of a magnitude; magnitudes are never negative, so the division
+// is a shift.
+constexpr int planeShift = 2;
+static_assert(1 << planeShift == planeDivisor, "the plane offsets are a shift of the magnitude");
 
 // Per lane j, the jump from the state before a run of attempts to the state of one draw of the
 // j-th attempt of the run, the attempts being six draws apart.
@@ -56,6 +71,11 @@ static void fillJumps(DrawJumps& jumps, int lanes, int drawInAttempt) {
   }
 }
 
+// The jump of one lane.
+HWY_INLINE RandomJump laneJump(const DrawJumps& jumps, std::intptr_t lane) {
+  return {jumps.multiplier[lane], jumps.increment[lane]};
+}
+
 // The jumps from the state before an attempt to each of its draws and the two after it, and the
 // extents the draws are reduced by.
 struct AcceptedDraws {
@@ -66,46 +86,48 @@ struct AcceptedDraws {
 
 // Per point of a batch, what finishing it needs from its draws.
 struct AcceptedBatch {
-  HWY_ALIGN std::int32_t x[batchPoints];
-  HWY_ALIGN std::int32_t y[batchPoints];
-  HWY_ALIGN std::int32_t squares[batchPoints];
-  HWY_ALIGN std::int32_t n[batchPoints];
+  HWY_ALIGN std::int32_t x[maxLanes];
+  HWY_ALIGN std::int32_t y[maxLanes];
+  HWY_ALIGN std::int32_t squares[maxLanes];
+  HWY_ALIGN std::int32_t n[maxLanes];
 };
 
-// The rest of seedPoint after acceptance (the distance, the final z, the planar distance and the
-// velocity) for points [0, count) of the batch: the same float and double operations in the same
-// order, many points at once.
-template <class DD>
-HWY_INLINE void finishPoints(DD dd, const AcceptedBatch& batch, int count, const Body& clump,
+// The rest of seedPoint after acceptance, its steps 4 and 6 to 9, for points [0, count) of the
+// batch: the same float and double operations in the same order, many points at once.
+template <class D64>
+HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, const Body& clump,
                              Body* points) {
-  const hn::Rebind<float, DD> df;
-  const hn::Rebind<std::int32_t, DD> di;
-  const int lanes = static_cast<int>(hn::Lanes(dd));
-  HWY_ALIGN float px[batchPoints], py[batchPoints], pz[batchPoints];
-  HWY_ALIGN float vx[batchPoints], vy[batchPoints];
-  const auto cx = hn::Set(dd, static_cast<double>(clump.position[0]));
-  const auto cy = hn::Set(dd, static_cast<double>(clump.position[1]));
-  const auto cz = hn::Set(dd, static_cast<double>(clump.position[2]));
-  const auto cvx = hn::Set(dd, static_cast<double>(clump.velocity[0]));
-  const auto cvy = hn::Set(dd, static_cast<double>(clump.velocity[1]));
-  const auto orbit = hn::Set(dd, orbitSpeed);
-  const auto zero = hn::Zero(dd);
+  const hn::Rebind<float, D64> df;
+  const hn::Rebind<std::int32_t, D64> di;
+  const int lanes = static_cast<int>(hn::Lanes(d64));
+  HWY_ALIGN float px[maxLanes], py[maxLanes], pz[maxLanes];
+  HWY_ALIGN float vx[maxLanes], vy[maxLanes];
+  const auto cx = hn::Set(d64, static_cast<double>(clump.position[0]));
+  const auto cy = hn::Set(d64, static_cast<double>(clump.position[1]));
+  const auto cz = hn::Set(d64, static_cast<double>(clump.position[2]));
+  const auto cvx = hn::Set(d64, static_cast<double>(clump.velocity[0]));
+  const auto cvy = hn::Set(d64, static_cast<double>(clump.velocity[1]));
+  const auto orbit = hn::Set(d64, orbitSpeed);
+  const auto zero = hn::Zero(d64);
   for (int i = 0; i < count; i += lanes) {
-    const auto x = roundToFloat(df, dd, hn::Add(hn::PromoteTo(dd, hn::Load(di, batch.x + i)), cx));
-    const auto y = roundToFloat(df, dd, hn::Add(hn::PromoteTo(dd, hn::Load(di, batch.y + i)), cy));
-    // 4. The squares of whole numbers are exact, so their integer sum is the double sum.
+    const auto x =
+        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.x + i)), cx));
+    const auto y =
+        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.y + i)), cy));
+    // 4. The distance. The squares of whole numbers are exact, so their integer sum is the
+    // double sum.
     const auto d = hn::PromoteTo(
-        dd, roundToFloat(df, dd, hn::Sqrt(hn::PromoteTo(dd, hn::Load(di, batch.squares + i)))));
+        d64, roundToFloat(df, d64, hn::Sqrt(hn::PromoteTo(d64, hn::Load(di, batch.squares + i)))));
     // 6. The final z; a point drawn exactly on its clump stays in the clump's plane.
-    const auto dd2 = hn::Mul(d, d);
-    const auto n = hn::PromoteTo(dd, hn::Load(di, batch.n + i));
-    const auto zOffset = hn::IfThenElseZero(hn::Ne(dd2, zero), hn::Div(n, dd2));
-    const auto z = roundToFloat(df, dd, hn::Add(zOffset, cz));
+    const auto dd = hn::Mul(d, d);
+    const auto n = hn::PromoteTo(d64, hn::Load(di, batch.n + i));
+    const auto zOffset = hn::IfThenElseZero(hn::Ne(dd, zero), hn::Div(n, dd));
+    const auto z = roundToFloat(df, d64, hn::Add(zOffset, cz));
     // 7. The planar offset and its length.
-    const auto dx = hn::PromoteTo(dd, roundToFloat(df, dd, hn::Sub(hn::PromoteTo(dd, x), cx)));
-    const auto dy = hn::PromoteTo(dd, roundToFloat(df, dd, hn::Sub(hn::PromoteTo(dd, y), cy)));
+    const auto dx = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, x), cx)));
+    const auto dy = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, y), cy)));
     const auto rho = hn::PromoteTo(
-        dd, roundToFloat(df, dd, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))));
+        d64, roundToFloat(df, d64, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))));
     // 8. On the clump's axis there is no direction to orbit in; such a point starts at rest.
     const auto onAxis = hn::Eq(rho, zero);
     const auto velocityX =
@@ -115,8 +137,8 @@ HWY_INLINE void finishPoints(DD dd, const AcceptedBatch& batch, int count, const
     hn::Store(x, df, px + i);
     hn::Store(y, df, py + i);
     hn::Store(z, df, pz + i);
-    hn::Store(roundToFloat(df, dd, velocityX), df, vx + i);
-    hn::Store(roundToFloat(df, dd, velocityY), df, vy + i);
+    hn::Store(roundToFloat(df, d64, velocityX), df, vx + i);
+    hn::Store(roundToFloat(df, d64, velocityY), df, vy + i);
   }
   for (int i = 0; i < count; ++i) {
     Body& point = points[i];
@@ -132,34 +154,8 @@ HWY_INLINE void finishPoints(DD dd, const AcceptedBatch& batch, int count, const
   }
 }
 
-// The attempts the search has tested ahead of the points, in three bitmaps. Every attempt takes
-// six draws and every accepted point two more, so the attempts of the whole seeding start at an
-// even number of draws from the chunk's first state, at pair 3k + r of draws for attempt k of
-// residue r. Whether an attempt is accepted depends only on its draws, so every attempt on that
-// grid is tested at once, in vectors and without a branch; the points then only walk the bits,
-// which leaves them one short chain instead of a test that waits for the state of each run.
-constexpr int chunkAttempts = 256;  // per residue
-constexpr int residues = 3;
-constexpr int chunkWords = chunkAttempts / 64;
-constexpr int pairsPerAttempt = 3;
-// After an accepted attempt the point draws its final z: the next attempt starts four pairs on.
-constexpr int pairsPerPoint = pointDraws / 2;
-
-struct SearchJumps {
-  // Per lane j of a run, from the state before the run to pair 3j + pair: pair 0 starts the
-  // attempts of residue 0, pairs 1 to 5 hold the magnitudes of x, y and z of all three.
-  DrawJumps pairs[6];
-  RandomJump run;
-  // From pair 3k to pair 3k + r.
-  RandomJump toResidue[residues];
-};
-
-struct SearchChunk {
-  std::uint64_t accepted[residues][chunkWords];
-  // The state before each run of the chunk, one more than the chunk holds.
-  std::uint32_t runStates[chunkAttempts + 1];
-};
-
+// The magnitude of a draw reduced by an extent: a mask where every extent is a power of two, a
+// multiplication by the divisor's reciprocal elsewhere.
 template <bool powersOfTwo, class D>
 HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& divisor,
                                   hn::Vec<D> extent) {
@@ -175,16 +171,44 @@ HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& div
   }
 }
 
+// The attempts the search has tested ahead of the points, in three bitmaps. Every attempt takes
+// six draws and every accepted point two more, so the attempts of the whole seeding start at an
+// even number of draws from the chunk's first state, at pair 3k + r of draws for attempt k of
+// residue r. Whether an attempt is accepted depends only on its draws, so every attempt on that
+// grid is tested at once, in vectors and without a branch; the points then only walk the bits,
+// which leaves them one short chain instead of a test that waits for the state of each run.
+constexpr int chunkAttempts = 256;  // per residue
+constexpr int residues = pairsPerAttempt;
+constexpr int chunkWords = chunkAttempts / 64;
+// Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
+// each pair: the search reads pairs 0 to 5 from 3k.
+constexpr int searchPairs = residues + pairsPerAttempt;
+
+struct SearchJumps {
+  // Per lane j of a run, from the state before the run to pair 3j + pair: pair 0 starts the
+  // attempts of residue 0, pairs 1 to 5 hold the magnitudes of x, y and z of all three.
+  DrawJumps pairs[searchPairs];
+  RandomJump run;
+  // From pair 3k to pair 3k + r.
+  RandomJump toResidue[residues];
+};
+
+struct SearchChunk {
+  std::uint64_t accepted[residues][chunkWords];
+  // The state before each run of the chunk, one more than the chunk holds.
+  std::uint32_t runStates[chunkAttempts + 1];
+};
+
 // The squared offsets a pair of draws gives as x, y and z. Outputs rather than a struct, since
 // SVE vectors cannot be members.
-template <bool powersOfTwo, bool square, class D>
+template <bool square, class D>
 HWY_INLINE void pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
                             const AcceptedDraws& draws, hn::Vec<D> widthV, hn::Vec<D> heightV,
                             hn::Vec<D>& xSquare, hn::Vec<D>& ySquare, hn::Vec<D>& zSquare) {
   const auto drawn =
       hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
-  const auto byWidth = magnitudeOf<powersOfTwo>(du, drawn, draws.byWidth, widthV);
-  const auto qx = hn::ShiftRight<quarterShift>(byWidth);
+  const auto byWidth = magnitudeOf<true>(du, drawn, draws.byWidth, widthV);
+  const auto qx = hn::ShiftRight<planeShift>(byWidth);
   xSquare = hn::Mul(qx, qx);
   zSquare = hn::Mul(byWidth, byWidth);
   // In a square window, such as every first layout, x and y are the same offset.
@@ -192,7 +216,7 @@ HWY_INLINE void pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
     ySquare = xSquare;
   } else {
     const auto qy =
-        hn::ShiftRight<quarterShift>(magnitudeOf<powersOfTwo>(du, drawn, draws.byHeight, heightV));
+        hn::ShiftRight<planeShift>(magnitudeOf<true>(du, drawn, draws.byHeight, heightV));
     ySquare = hn::Mul(qy, qy);
   }
 }
@@ -206,8 +230,9 @@ HWY_INLINE void storeBits(D di, M mask, std::uint64_t* words, int k) {
   words[k / 64] |= bits << (k % 64);
 }
 
-// Tests every attempt of a chunk from state, the state before its first pair.
-template <bool powersOfTwo, bool square>
+// Tests every attempt of a chunk from state, the state before its first pair; both extents are
+// powers of two.
+template <bool square>
 HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws,
                             std::int32_t squareLimit, std::uint32_t state, SearchChunk& chunk) {
   const hn::ScalableTag<std::uint32_t> du;
@@ -223,17 +248,15 @@ HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws
   for (int k = 0; k < chunkAttempts; k += lanes, ++run) {
     chunk.runStates[run] = state;
     const auto stateV = hn::Set(du, state);
+    // Each of pairs 1 to 5 reduced once, as x, y and z alike.
     hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, x5, y5, z5;
-    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[1], draws, widthV, heightV, x1, y1,
-                                     z1);
-    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[2], draws, widthV, heightV, x2, y2,
-                                     z2);
-    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[3], draws, widthV, heightV, x3, y3,
-                                     z3);
-    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[4], draws, widthV, heightV, x4, y4,
-                                     z4);
-    pairSquares<powersOfTwo, square>(du, stateV, jumps.pairs[5], draws, widthV, heightV, x5, y5,
-                                     z5);
+    pairSquares<square>(du, stateV, jumps.pairs[1], draws, widthV, heightV, x1, y1, z1);
+    pairSquares<square>(du, stateV, jumps.pairs[2], draws, widthV, heightV, x2, y2, z2);
+    pairSquares<square>(du, stateV, jumps.pairs[3], draws, widthV, heightV, x3, y3, z3);
+    pairSquares<square>(du, stateV, jumps.pairs[4], draws, widthV, heightV, x4, y4, z4);
+    pairSquares<square>(du, stateV, jumps.pairs[5], draws, widthV, heightV, x5, y5, z5);
+    // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
+    // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
     const auto sum0 = hn::Add(hn::Add(x1, y2), z3);
     const auto sum1 = hn::Add(hn::Add(x2, y3), z4);
     const auto sum2 = hn::Add(hn::Add(x3, y4), z5);
@@ -250,13 +273,42 @@ HWY_INLINE std::uint32_t pairState(const SearchJumps& jumps, const SearchChunk& 
                                    int r, int k) {
   if (k >= chunkAttempts) {
     const int pairs = pairsPerAttempt * (k - chunkAttempts) + r;
-    return jumpState(randomJump(static_cast<std::uint64_t>(2 * pairs)),
+    return jumpState(randomJump(static_cast<std::uint64_t>(drawsPerPair * pairs)),
                      chunk.runStates[chunkAttempts / lanes]);
   }
-  const int lane = k % lanes;
   return jumpState(jumps.toResidue[r],
-                   jumpState({jumps.pairs[0].multiplier[lane], jumps.pairs[0].increment[lane]},
-                             chunk.runStates[k / lanes]));
+                   jumpState(laneJump(jumps.pairs[0], k % lanes), chunk.runStates[k / lanes]));
+}
+
+// The bit walk of seedPointsByMask: the state before the first accepted attempt at or after
+// attempt k of residue r, testing further chunks from state when this one runs out. Leaves r and
+// k at the first attempt after the point's final z.
+template <bool square>
+HWY_INLINE std::uint32_t nextAcceptedByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
+                                            std::int32_t squareLimit, int lanes, SearchChunk& chunk,
+                                            int& r, int& k) {
+  int found;
+  for (;;) {
+    int w = k / 64;
+    std::uint64_t bits = k < chunkAttempts ? chunk.accepted[r][w] & (~0ull << (k % 64)) : 0;
+    while (bits == 0 && ++w < chunkWords) bits = chunk.accepted[r][w];
+    if (bits != 0) {
+      found = w * 64 + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
+      break;
+    }
+    // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at the
+    // first one past it.
+    const std::uint32_t state =
+        pairState(jumps, chunk, lanes, r, k < chunkAttempts ? chunkAttempts : k);
+    searchChunk<square>(jumps, draws, squareLimit, state, chunk);
+    r = 0;
+    k = 0;
+  }
+  const int next = pairsPerAttempt * found + r + pairsPerPoint;
+  const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
+  r = next % pairsPerAttempt;
+  k = next / pairsPerAttempt;
+  return start;
 }
 
 // The draws of a vector of accepted attempts, from the states before each: the signed x and y
@@ -279,9 +331,9 @@ HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, const std::uint
     const auto value = hn::BitCast(di, magnitude);
     return hn::IfThenElse(odd, hn::Neg(value), value);
   };
-  const auto xm = hn::ShiftRight<quarterShift>(
+  const auto xm = hn::ShiftRight<planeShift>(
       magnitudeOf<powersOfTwo>(du, drawn(xMagnitudeDraw), draws.byWidth, widthV));
-  const auto ym = hn::ShiftRight<quarterShift>(
+  const auto ym = hn::ShiftRight<planeShift>(
       magnitudeOf<powersOfTwo>(du, drawn(yMagnitudeDraw), draws.byHeight, heightV));
   const auto zm = magnitudeOf<powersOfTwo>(du, drawn(zMagnitudeDraw), draws.byWidth, widthV);
   const auto nm =
@@ -299,8 +351,8 @@ HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, const std::uint
 // There the runs of attempts from the current state are tested one after another, lane j being
 // the j-th attempt of the run; the first lane accepted is the attempt seedPoint would accept.
 // Returns the state before that attempt and leaves state after the point's last draw.
-HWY_INLINE std::uint32_t searchRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
-                                    std::int32_t squareLimit, std::uint32_t& state) {
+HWY_INLINE std::uint32_t nextAcceptedByRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
+                                            std::int32_t squareLimit, std::uint32_t& state) {
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
   const auto widthV = hn::Set(du, draws.width);
@@ -311,9 +363,9 @@ HWY_INLINE std::uint32_t searchRuns(const SearchJumps& jumps, const AcceptedDraw
     const auto drawn = [&](const DrawJumps& pair) {
       return hn::Add(hn::Mul(hn::Load(du, pair.multiplier), stateV), hn::Load(du, pair.increment));
     };
-    const auto qx = hn::ShiftRight<quarterShift>(
+    const auto qx = hn::ShiftRight<planeShift>(
         magnitudeOf<false>(du, drawn(jumps.pairs[1]), draws.byWidth, widthV));
-    const auto qy = hn::ShiftRight<quarterShift>(
+    const auto qy = hn::ShiftRight<planeShift>(
         magnitudeOf<false>(du, drawn(jumps.pairs[2]), draws.byHeight, heightV));
     const auto qz = magnitudeOf<false>(du, drawn(jumps.pairs[3]), draws.byWidth, widthV);
     const auto sum = hn::Add(hn::Add(hn::Mul(qx, qx), hn::Mul(qy, qy)), hn::Mul(qz, qz));
@@ -321,131 +373,103 @@ HWY_INLINE std::uint32_t searchRuns(const SearchJumps& jumps, const AcceptedDraw
     if (first >= 0) {
       // The next point starts one jump from here, so that the chain from point to point is as
       // short as it can be.
-      const std::uint32_t start =
-          jumpState({jumps.pairs[0].multiplier[first], jumps.pairs[0].increment[first]}, state);
-      state = jumpState({jumps.pairs[pairsPerPoint].multiplier[first],
-                         jumps.pairs[pairsPerPoint].increment[first]},
-                        state);
+      const std::uint32_t start = jumpState(laneJump(jumps.pairs[0], first), state);
+      state = jumpState(laneJump(jumps.pairs[pairsPerPoint], first), state);
       return start;
     }
     state = jumpState(jumps.run, state);
   }
 }
 
-// Draws and finishes points [0, count) of a batch from the states before their accepted attempts.
-template <bool powersOfTwo, class DD>
-HWY_INLINE void finishBatch(DD dd, const AcceptedDraws& draws, const std::uint32_t* starts,
-                            AcceptedBatch& batch, int count, const Body& clump, Body* points) {
-  acceptAttempts<powersOfTwo>(hn::ScalableTag<std::uint32_t>(), draws, starts, batch);
-  finishPoints(dd, batch, count, clump, points);
-}
+// Accepted points, from the states before their accepted attempts, waiting for their finish. How
+// many wait is a local of its own, which a register can hold: kept here it measured a few per cent
+// slower in tall windows.
+struct WaitingPoints {
+  HWY_ALIGN std::uint32_t starts[maxLanes];
+  AcceptedBatch batch;
+};
 
-// Lays out every point from the states before their accepted attempts, which nextStart gives in
-// order. Only the search from point to point is sequential; the arithmetic that draws and finishes
-// a point is not, so accepted points wait in a batch and are finished a vector at a time.
-template <bool powersOfTwo, class NextStart>
-HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
+// Adds point j of clump c, from the state before its accepted attempt, to the count waiting, and
+// draws and finishes them once a vector of them waits or the clump has no more of its points:
+// a few points at a time, so that their finish overlaps the search for the next ones.
+template <bool powersOfTwo>
+HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const AcceptedDraws& draws,
+                              std::uint32_t start, int c, int j, int points) {
   const hn::ScalableTag<std::uint32_t> du;
-  const hn::ScalableTag<double> dd;
-  const int finishLanes = static_cast<int>(hn::Lanes(du));
-  // Lanes past the last point of a batch are computed on and never stored.
-  HWY_ALIGN std::uint32_t starts[batchPoints] = {};
-  AcceptedBatch batch = {};
-  std::uint32_t state = randomState;
-  for (int c = 0; c < clumpCount; ++c) {
-    Body* points = clumpPoints[c];
-    int waiting = 0;
-    for (int j = 0; j < pointsPerClump; ++j) {
-      const std::uint32_t start = nextStart();
-      starts[waiting] = start;
-      state = jumpState(draws.jumps[pointDraws], start);
-      // A few points at a time, so that their finish overlaps the search for the next ones.
-      if (++waiting == finishLanes) {
-        finishBatch<powersOfTwo>(dd, draws, starts, batch, waiting, clumps[c],
-                                 points + j + 1 - waiting);
-        waiting = 0;
-      }
-    }
-    if (waiting > 0)
-      finishBatch<powersOfTwo>(dd, draws, starts, batch, waiting, clumps[c],
-                               points + pointsPerClump - waiting);
+  waiting.starts[count] = start;
+  if (++count == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
+    acceptAttempts<powersOfTwo>(du, draws, waiting.starts, waiting.batch);
+    finishPoints(hn::ScalableTag<double>(), waiting.batch, count, clumps[c],
+                 clumpPoints[c] + j + 1 - count);
+    count = 0;
   }
-  randomState = state;
 }
 
 // Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
-// the bits. The walk is written out rather than given to layOutPoints as a callback, which
-// measured about a tenth slower.
+// the bits. The walk is called here rather than given to layOutPoints as a callback, which
+// measured a few per cent slower.
 template <bool square>
 HWY_INLINE void seedPointsByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
-  const hn::ScalableTag<std::uint32_t> du;
-  const hn::ScalableTag<double> dd;
-  const int lanes = static_cast<int>(hn::Lanes(du));
-  HWY_ALIGN std::uint32_t starts[batchPoints] = {};
-  AcceptedBatch batch = {};
+  const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
   SearchChunk chunk;
-  std::uint32_t state = randomState;
-  searchChunk<true, square>(jumps, draws, squareLimit, state, chunk);
+  searchChunk<square>(jumps, draws, squareLimit, randomState, chunk);
   int r = 0, k = 0;
-  for (int c = 0; c < clumpCount; ++c) {
-    Body* points = clumpPoints[c];
-    int waiting = 0;
-    for (int j = 0; j < pointsPerClump; ++j) {
-      int found;
-      for (;;) {
-        int w = k / 64;
-        std::uint64_t bits = k < chunkAttempts ? chunk.accepted[r][w] & (~0ull << (k % 64)) : 0;
-        while (bits == 0 && ++w < chunkWords) bits = chunk.accepted[r][w];
-        if (bits != 0) {
-          found = w * 64 + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
-          break;
-        }
-        // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at
-        // the first one past it.
-        state = pairState(jumps, chunk, lanes, r, k < chunkAttempts ? chunkAttempts : k);
-        searchChunk<true, square>(jumps, draws, squareLimit, state, chunk);
-        r = 0;
-        k = 0;
-      }
-      const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
-      const int next = pairsPerAttempt * found + r + pairsPerPoint;
-      r = next % pairsPerAttempt;
-      k = next / pairsPerAttempt;
-      starts[waiting] = start;
-      state = jumpState(draws.jumps[pointDraws], start);
-      if (++waiting == lanes) {
-        finishBatch<true>(dd, draws, starts, batch, waiting, clumps[c], points + j + 1 - waiting);
-        waiting = 0;
-      }
+  // Lanes past the last point of a batch are computed on and never stored.
+  WaitingPoints waiting = {};
+  int count = 0;
+  const int clumpTotal = clumpCount, points = pointsPerClump;
+  std::uint32_t start = randomState;
+  for (int c = 0; c < clumpTotal; ++c) {
+    for (int j = 0; j < points; ++j) {
+      start = nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
+      waitForFinish<true>(waiting, count, draws, start, c, j, points);
     }
-    if (waiting > 0)
-      finishBatch<true>(dd, draws, starts, batch, waiting, clumps[c],
-                        points + pointsPerClump - waiting);
   }
-  randomState = state;
+  randomState = jumpState(draws.jumps[pointDraws], start);
 }
 
+// Lays out every point of every clump, each from the state before its accepted attempt, which
+// nextStart gives in order, for extents other than powers of two.
+template <class NextStart>
+HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
+  // Lanes past the last point of a batch are computed on and never stored.
+  WaitingPoints waiting = {};
+  int count = 0;
+  const int clumpTotal = clumpCount, points = pointsPerClump;
+  std::uint32_t start = randomState;
+  for (int c = 0; c < clumpTotal; ++c) {
+    for (int j = 0; j < points; ++j) {
+      start = nextStart();
+      waitForFinish<false>(waiting, count, draws, start, c, j, points);
+    }
+  }
+  randomState = jumpState(draws.jumps[pointDraws], start);
+}
+
+// Here the search is given to layOutPoints as a callback, which measured no slower than the loop
+// written out.
 HWY_INLINE void seedPointsByRuns(const SearchJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
   std::uint32_t state = randomState;
-  layOutPoints<false>(draws, [&]() { return searchRuns(jumps, draws, squareLimit, state); });
+  layOutPoints(draws, [&]() { return nextAcceptedByRuns(jumps, draws, squareLimit, state); });
 }
 
 // An extent that a mask of the draw's 15 bits reduces: a power of two no larger than 2^15. Beyond
 // that the mask would reach the state's bit 31, which a draw leaves out.
 static bool reducedByMask(int extent) {
-  return (extent & (extent - 1)) == 0 && extent <= randomMax + 1;
+  return (extent & (extent - 1)) == 0 && extent <= drawCount;
 }
 
 void SeedPointsVector(int width, int height) {
   const hn::ScalableTag<std::uint32_t> du;
   const int lanes = static_cast<int>(hn::Lanes(du));
   SearchJumps jumps;
-  for (int pair = 0; pair < 6; ++pair) fillJumps(jumps.pairs[pair], lanes, 2 * pair);
+  for (int pair = 0; pair < searchPairs; ++pair)
+    fillJumps(jumps.pairs[pair], lanes, drawsPerPair * pair);
   jumps.run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
   for (int r = 0; r < residues; ++r)
-    jumps.toResidue[r] = randomJump(static_cast<std::uint64_t>(2 * r));
+    jumps.toResidue[r] = randomJump(static_cast<std::uint64_t>(drawsPerPair * r));
   AcceptedDraws draws;
   for (int draw = 0; draw <= pointDraws; ++draw)
     draws.jumps[draw] = randomJump(static_cast<std::uint64_t>(draw));
@@ -486,5 +510,18 @@ void seedPointsVector(int width, int height) {
 
 const char* seedPointsVectorTarget() {
   return HWY_DYNAMIC_DISPATCH(vortelle::SeedPointsTarget)();
+}
+
+DrawDivisor drawDivisor(int divisor) {
+  // Every draw is below 2^15, so a divisor beyond it leaves a quotient of 0.
+  if (divisor > drawCount) return {0u, 0};
+  // With l = ceil(log2(divisor)) and shift = 15 + l, multiplier = ceil(2^shift / divisor) is at
+  // most 2^16, so n * multiplier stays below 2^31 and the quotient is exact for every n < 2^15.
+  int log = 0;
+  while ((std::int64_t{1} << log) < divisor) ++log;
+  const int shift = 15 + log;
+  const std::uint64_t power = std::uint64_t{1} << shift;
+  const std::uint64_t multiplier = (power + static_cast<std::uint64_t>(divisor) - 1) / divisor;
+  return {static_cast<std::uint32_t>(multiplier), shift};
 }
 #endif

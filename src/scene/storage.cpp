@@ -8,12 +8,12 @@
 
 #include "scene/body.h"
 
-int clumpCount = 8;
-int pointsPerClump = 500;
+int clumpCount = clumpCountAtStart;
+int pointsPerClump = pointsPerClumpAtStart;
 Body* clumps = nullptr;
 Body** clumpPoints = nullptr;
-int windowWidth = 512;
-int windowHeight = 512;
+int windowWidth = windowWidthAtStart;
+int windowHeight = windowHeightAtStart;
 
 // The counts the current point table was made with, so that it is released whole even after
 // clumpCount has already been changed for the next allocation.
@@ -73,7 +73,7 @@ bool allocateScene() {
   // the larger of the two scenes, not both. Only the clump array, the table and the difference
   // are obtained before anything is released, so a refusal keeps the scene the user had.
   const int newCount = std::max(clumpCount, 0);
-  // Tests and the fuzzer also change pointsPerClump between allocations; then nothing is kept.
+  // Arrays of another length never serve again, so a change of pointsPerClump keeps nothing.
   const int keptCount =
       pointsPerClump == allocatedPointCount ? std::min(newCount, allocatedClumpCount) : 0;
   const std::size_t clumpTotal = countOrZero(clumpCount);

@@ -23,13 +23,16 @@ TEST_F(Random, SequenceFromStartValueAndFromSeedZero) {
   EXPECT_EQ(draws(5), (std::vector<int>{38, 7719, 21238, 2437, 8855}));
 }
 
-TEST_F(Random, ResultsStayWithinFifteenBitsAcrossTheStateWrap) {
-  // A state near the top of the 32-bit range wraps; bit 31 must never reach the result.
+TEST_F(Random, BitThirtyOneOfTheStateNeverReachesTheResult) {
+  // From the top of the 32-bit range the state wraps at once; the third, eighth and ninth states
+  // that follow have bit 31 set, so results with it would be 32768 more. Worked out by hand from
+  // the multiplier and the increment apart from the generator.
   randomSeed(0xFFFFFFFFu);
-  for (int value : draws(100000)) {
-    ASSERT_GE(value, 0);
-    ASSERT_LE(value, 32767);
-  }
+  EXPECT_EQ(draws(10),
+            (std::vector<int>{35, 29739, 3374, 11141, 31308, 7870, 5253, 2445, 26706, 3992}));
+  // A seed that differs only in bit 31 gives the same results: bit 31 never feeds lower bits.
+  randomSeed(0x7FFFFFFFu);
+  EXPECT_EQ(draws(3), (std::vector<int>{35, 29739, 3374}));
 }
 
 TEST_F(Random, JumpLandsWhereSingleDrawsLand) {

@@ -1,13 +1,18 @@
-// Which extents a window is laid out in: its own wherever the seeding is affordable, and in a
-// thin window with many points the least raise of the smaller extent that is.
+// Which extents a window is laid out in: its own wherever the seeding is within the budget, and
+// elsewhere the least raise of the smaller extent that is.
+#include "scene/seeding_extents.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "scene/random.h"
 #include "scene/seeding.h"
+#include "scene/seeding_acceptance.h"
+#include "scene/seeding_passes.h"
 #include "shared/scene_fixture.h"
 #include "shared/scene_test.h"
 
@@ -17,12 +22,24 @@ class SeedingExtents : public SceneTest {};
 
 const int defaultClumps = 8, defaultPoints = 500;
 
-bool affordable(int width, int height, int clumpTotal, int pointsEach) {
-  return static_cast<double>(clumpTotal) * pointsEach * expectedAttemptsPerPoint(width, height) <=
+// Whether a layout of these counts at these extents is expected to take at most the budget more
+// attempts than in a square window of the window's larger extent, from the exact counts.
+bool withinBudget(int width, int height, double squareAttempts, int clumpTotal, int pointsEach) {
+  const double points = static_cast<double>(clumpTotal) * pointsEach;
+  return points * (expectedAttemptsPerPoint(width, height) - squareAttempts) <=
          seedingAttemptBudget;
 }
 
-TEST_F(SeedingExtents, OwnExtentsWhereverAffordable) {
+double squareAttempts(int larger) {
+  return expectedAttemptsPerPoint(larger, larger);
+}
+
+struct Window {
+  int windowWidth, windowHeight, clumpTotal, pointsEach;
+  const char* why;
+};
+
+TEST_F(SeedingExtents, OwnExtentsWhereverWithinTheBudget) {
   struct Case {
     int windowWidth, windowHeight, clumpTotal, pointsEach, width, height;
     const char* why;
@@ -30,17 +47,17 @@ TEST_F(SeedingExtents, OwnExtentsWhereverAffordable) {
   const Case cases[] = {
       {512, 512, 8, 500, 512, 512, "the start-up window"},
       {1920, 1080, 9, 100000, 1920, 1080, "a wide screen"},
+      {1920, 1080, 9, 1000000, 1920, 1080,
+       "a wide screen at a million a clump: 450 million attempts more than square"},
       {1920, 200, 8, 500, 1920, 200, "9.6 times as wide: about 8 million attempts"},
-      {1920, 100, 8, 500, 1920, 100, "about 34 million"},
       {1920, 60, 8, 500, 1920, 60, "about 77 million"},
-      {1920, 6, 8, 500, 1920, 6, "1.4 billion: the narrowest strip still fits"},
+      {1920, 18, 8, 500, 1920, 18,
+       "the narrowest strip 1920 wide that keeps its own at the defaults"},
       {8, 1920, 9, 20000, 8, 1920, "a column costs the ratio, not its square"},
       {1920, 11, 8, 0, 1920, 11, "no points, no attempts"},
       {1920, 11, 0, 500, 1920, 11, "no clumps"},
-      {1920, 1080, 9, 2000000000, 1920, 1080,
-       "huge counts in a window no thinner than 8:1: the time is the counts'"},
-      {1920, 239, 9, 2000000000, 1920, 240,
-       "huge counts in a thinner one: raised no further than an eighth, whatever it costs"},
+      {1920, 11, -3, 500, 1920, 11, "a negative count"},
+      {300000, 300000, 9, 2000000000, 300000, 300000, "a square, whatever the counts"},
       {512, 4, 8, 500, 512, 512, "a height below 6 has a radius of 0"},
       {1, 1, 9, 100000, 512, 512, "so has 1 by 1"},
       {0, 0, 8, 500, 512, 512, "no drawing area"},
@@ -55,36 +72,75 @@ TEST_F(SeedingExtents, OwnExtentsWhereverAffordable) {
   }
 }
 
-TEST_F(SeedingExtents, ThinWindowsAreRaisedOnlyAsFarAsTheBudgetNeeds) {
-  struct Case {
-    int windowWidth, windowHeight, clumpTotal, pointsEach;
-    const char* why;
-  };
-  const Case cases[] = {
+// The extents chosen for the window: only the smaller one moves, upwards and at most to the
+// larger, just as far as the budget needs.
+void expectLeastRaiseWithinBudget(const Window& c) {
+  int width = 0, height = 0;
+  seedingExtents(c.windowWidth, c.windowHeight, c.clumpTotal, c.pointsEach, width, height);
+  const bool wide = c.windowWidth > c.windowHeight;
+  const int larger = wide ? c.windowWidth : c.windowHeight;
+  const int own = wide ? c.windowHeight : c.windowWidth;
+  const int raised = wide ? height : width;
+  const double square = squareAttempts(larger);
+  EXPECT_EQ(wide ? width : height, larger);
+  EXPECT_GT(raised, own);
+  EXPECT_LE(raised, larger);
+  EXPECT_TRUE(wide ? withinBudget(width, raised, square, c.clumpTotal, c.pointsEach)
+                   : withinBudget(raised, height, square, c.clumpTotal, c.pointsEach));
+  // No smaller raise would do: the one just below, and a spread of those between. Every one
+  // would take minutes in the widest of these windows.
+  std::vector<int> less = {raised - 1};
+  for (int step = 1; step <= 8; ++step) less.push_back(own + (raised - 1 - own) * step / 9);
+  for (const int extent : less) {
+    SCOPED_TRACE(extent);
+    EXPECT_FALSE(wide ? withinBudget(width, extent, square, c.clumpTotal, c.pointsEach)
+                      : withinBudget(extent, height, square, c.clumpTotal, c.pointsEach));
+  }
+}
+
+TEST_F(SeedingExtents, WindowsBeyondTheBudgetAreRaisedOnlyAsFarAsItNeeds) {
+  const Window cases[] = {
       {1920, 11, 9, 100000, "a strip: 9 clumps of 100,000 would take 510 billion attempts"},
       {11, 1920, 9, 100000, "a column: 3.1 billion"},
       {1920, 11, defaultClumps, defaultPoints, "a strip at the defaults: 2.3 billion"},
-      {1920, 8, defaultClumps, defaultPoints, "raised past an extent that does not fit"},
+      {1920, 6, defaultClumps, defaultPoints, "the thinnest strip at the defaults"},
       {4000, 30, 9, 100000, "a wider strip"},
+      {1920, 200, 9, 300000, "a wide window with many points: 4.5 s where a square takes 0.3 s"},
+      {1920, 240, 9, 300000, "no thinner than 8 to 1, but 3.8 billion attempts"},
+      {1000, 6, 9, 300000, "a thin strip with many points"},
+      {1920, 200, 9, 1000000, "a million a clump"},
+      {1920, 1080, 9, 20000000, "a wide screen at counts that need nearly a square"},
+      {6, 32767, 9, 100000, "the tallest column X allows"},
+  };
+  for (const Window& c : cases) {
+    SCOPED_TRACE(c.why);
+    expectLeastRaiseWithinBudget(c);
+  }
+}
+
+TEST_F(SeedingExtents, DefaultsKeepTheirExtentsWhereverTheyAreWithinTheBudget) {
+  // The extents of the defaults under the earlier budget of 1.5 billion attempts in all, which
+  // only windows thinner than 8 to 1 obeyed: where they are within today's budget they stay;
+  // elsewhere they are raised as far as it needs.
+  struct Case {
+    int windowWidth, windowHeight, width, height;
+  };
+  const Case cases[] = {
+      {1920, 200, 1920, 200}, {1920, 24, 1920, 24}, {1920, 18, 1920, 18}, {1920, 23, 1920, 23},
+      {1920, 7, 1920, 12},    {1920, 6, 1920, 6},   {2560, 19, 2560, 19}, {3840, 7, 3840, 24},
+      {6, 1920, 6, 1920},     {1000, 6, 1000, 6},   {1000, 10, 1000, 10},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    ASSERT_FALSE(affordable(c.windowWidth, c.windowHeight, c.clumpTotal, c.pointsEach));
-    int width = 0, height = 0;
-    seedingExtents(c.windowWidth, c.windowHeight, c.clumpTotal, c.pointsEach, width, height);
-    const bool wide = c.windowWidth > c.windowHeight;
-    // Only the smaller extent moves, upwards and at most to an eighth of the larger.
-    EXPECT_EQ(wide ? width : height, wide ? c.windowWidth : c.windowHeight);
-    const int raised = wide ? height : width, own = wide ? c.windowHeight : c.windowWidth;
-    const int larger = wide ? width : height;
-    EXPECT_GT(raised, own);
-    EXPECT_LE(raised, larger / 8);
-    EXPECT_TRUE(affordable(width, height, c.clumpTotal, c.pointsEach));
-    // No smaller raise would do.
-    for (int less = own; less < raised; ++less) {
-      SCOPED_TRACE(less);
-      EXPECT_FALSE(wide ? affordable(width, less, c.clumpTotal, c.pointsEach)
-                        : affordable(less, height, c.clumpTotal, c.pointsEach));
+    SCOPED_TRACE(testing::Message() << c.windowWidth << " by " << c.windowHeight);
+    const int larger = std::max(c.windowWidth, c.windowHeight);
+    if (withinBudget(c.width, c.height, squareAttempts(larger), defaultClumps, defaultPoints)) {
+      int width = 0, height = 0;
+      seedingExtents(c.windowWidth, c.windowHeight, defaultClumps, defaultPoints, width, height);
+      EXPECT_EQ(width, c.width);
+      EXPECT_EQ(height, c.height);
+    } else {
+      expectLeastRaiseWithinBudget(
+          {c.windowWidth, c.windowHeight, defaultClumps, defaultPoints, ""});
     }
   }
 }
@@ -151,18 +207,38 @@ TEST_F(SeedingExtents, ExpectedAttemptsAreWhatSeedingTakes) {
   }
 }
 
-TEST_F(SeedingExtents, KeysInThinWindowsStayWithinTheBudget) {
+TEST_F(SeedingExtents, KeysInEveryShapeStayWithinTheBudget) {
   // What a key 0 to 9 lays out at 9 clumps of 100,000; the benchmark seedScene/own/9/100000/
   // at these sizes shows the time.
   struct Case {
     int windowWidth, windowHeight;
   };
   for (const Case& c : {Case{1920, 11}, Case{11, 1920}, Case{1, 1}, Case{32767, 6}, Case{6, 32767},
-                        Case{7680, 7}}) {
+                        Case{7680, 7}, Case{1920, 240}, Case{7680, 4320}}) {
     SCOPED_TRACE(testing::Message() << c.windowWidth << " by " << c.windowHeight);
     int width = 0, height = 0;
     seedingExtents(c.windowWidth, c.windowHeight, 9, 100000, width, height);
-    EXPECT_TRUE(affordable(width, height, 9, 100000));
+    EXPECT_TRUE(withinBudget(width, height, squareAttempts(std::max(width, height)), 9, 100000));
+  }
+}
+
+TEST_F(SeedingExtents, TheBoundIsAtLeastTheExpectationAndAtMostFourTimesIt) {
+  struct Case {
+    int width, height;
+    const char* why;
+  };
+  const Case cases[] = {
+      {512, 512, "radius 85"},        {1920, 11, "radius 1"},
+      {11, 1920, "a column"},         {1920, 1080, "a wide screen"},
+      {6, 6, "the smallest extents"}, {40000, 60, "a width beyond every draw"},
+      {7680, 4320, "radius 720"},     {1920, 30, "radius 5: a ratio of about 3.7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const double expected = expectedAttemptsPerPoint(c.width, c.height);
+    EXPECT_GE(attemptsPerPointBound(c.width, c.height), expected);
+    // At radius 1 the bound counts only offsets (0, 0, 0), of the four that are accepted.
+    EXPECT_LE(attemptsPerPointBound(c.width, c.height) / expected, 4.0 + 1e-9);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene/random.h"
+#include "scene/seeding_passes.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "shared/scene_test.h"

@@ -88,9 +88,10 @@ TEST_F(Storage, RefusalKeepsThePreviousScene) {
 }
 
 TEST_F(Storage, SizeCountsEveryArray) {
-  EXPECT_EQ(sceneStorageBytes(8, 500), 8 * (sizeof(Body) + sizeof(Body*) + 500 * sizeof(Body)));
+  // Per clump a clump body of 40 bytes, a table entry of 8 and 40 bytes a point.
+  EXPECT_EQ(sceneStorageBytes(8, 500), 8u * (48 + 40 * 500));
   EXPECT_EQ(sceneStorageBytes(-1, 500), 0u);
-  EXPECT_EQ(sceneStorageBytes(3, -1), 3 * (sizeof(Body) + sizeof(Body*)));
+  EXPECT_EQ(sceneStorageBytes(3, -1), 3u * 48);
   // 2^31 clumps of 2^31 points need about 1.8e20 bytes, beyond 64 bits.
   EXPECT_EQ(sceneStorageBytes(2147483647, 2147483647), 0u);
 }

@@ -9,11 +9,11 @@
 void resetScene() {
   clumpCount = 0;
   allocateScene();
-  clumpCount = 8;
-  pointsPerClump = 500;
-  windowWidth = 512;
-  windowHeight = 512;
-  randomSeed(1);
+  clumpCount = clumpCountAtStart;
+  pointsPerClump = pointsPerClumpAtStart;
+  windowWidth = windowWidthAtStart;
+  windowHeight = windowHeightAtStart;
+  randomState = randomStateAtStart;
   sceneStorageLimit = physicalMemoryBytes();
 }
 

@@ -1,3 +1,5 @@
+#include "scene/seeding_vector.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +8,7 @@
 
 #include "scene/random.h"
 #include "scene/seeding.h"
+#include "scene/seeding_acceptance.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "shared/target_test.h"
@@ -114,14 +117,21 @@ TEST_P(FastSeeding, SameDrawsAndLayout) {
     SCOPED_TRACE(c.why);
     expectSameSeeding(c.clumps, c.points, c.width, c.height, c.seed);
   }
-  // The two degenerate fixtures really are degenerate.
-  for (const std::uint32_t seed : {onAxis, onClump}) {
-    setUpScene(1, 40, 512, 512, seed);
-    EXPECT_EQ(clumpPoints[0][0].position[0], clumps[0].position[0]);
-    EXPECT_EQ(clumpPoints[0][0].position[1], clumps[0].position[1]);
-    EXPECT_EQ(clumpPoints[0][0].velocity[0], 0.0f);
+  // The two degenerate fixtures really are degenerate: both points on the clump's axis, and the
+  // one on the clump left in its plane.
+  struct Degenerate {
+    std::uint32_t seed;
+    bool onTheClump;
+  };
+  for (const Degenerate& c : {Degenerate{onAxis, false}, Degenerate{onClump, true}}) {
+    SCOPED_TRACE(c.onTheClump ? "on the clump" : "on the axis");
+    setUpScene(1, 40, 512, 512, c.seed);
+    const Body& point = clumpPoints[0][0];
+    EXPECT_EQ(point.position[0], clumps[0].position[0]);
+    EXPECT_EQ(point.position[1], clumps[0].position[1]);
+    EXPECT_EQ(point.velocity[0], 0.0f);
+    EXPECT_EQ(point.position[2] == clumps[0].position[2], c.onTheClump);
   }
-  EXPECT_EQ(clumpPoints[0][0].position[2], clumps[0].position[2]);
 }
 
 TEST_P(FastSeeding, ConsecutiveSeedingsContinueTheSameSequence) {

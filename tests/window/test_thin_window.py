@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""A thin window lays out a large scene in about the time a square one does, a second more at most."""
+
+import os
+import time
+
+from xsession import WindowTest, main
+
+CLUMPS, POINTS = 9, 300000
+# Seconds of pictures taken after the key: the layout and a few frames after it, even where a
+# layout took four times what the budget allows.
+WATCHED = 6.0
+
+
+class ThinWindow(WindowTest):
+    def longest_pause_after_key_0(self, window, at):
+        """Presses 0 and watches the window: the longest time without a new frame, which is the
+        layout and the frame after it."""
+        picture = self.x.green_picture(window, timeout=10)
+        self.x.keys("0", at=at)
+        pressed = last = time.monotonic()
+        changes, longest = 0, 0.0
+        while time.monotonic() - pressed < WATCHED:
+            now_picture = self.x.picture(window)
+            now = time.monotonic()
+            if now_picture != picture:
+                picture = now_picture
+                changes += 1
+                longest = max(longest, now - last)
+                last = now
+        longest = max(longest, time.monotonic() - last)
+        # The frames went on after the layout: a picture frozen all along would measure nothing.
+        self.assertGreaterEqual(changes, 3, "too few frames to time the layout")
+        return longest
+
+    def test_layout_of_a_thin_window_takes_at_most_a_second_more_than_a_square_one(self):
+        if os.environ.get("VORTELLE_SANITIZED"):
+            self.skipTest("the budget is in attempts, which cost several times as much sanitized")
+        program, window = self.x.start_program(POINTS, CLUMPS, timeout=20)
+        self.x.wait_geometry(window, (50, 50, 512, 512))
+        square = self.longest_pause_after_key_0(window, (300, 300))
+        # 1000 by 100: a hundred times the attempts a point takes in the square, where the
+        # seeding's own extents would take several seconds.
+        self.x.resize(window, 1000, 100)
+        self.x.wait_geometry(window, (50, 50, 1000, 100))
+        thin = self.longest_pause_after_key_0(window, (300, 100))
+        self.assertTrue(program.alive(), program.stderr())
+        self.assertLess(thin, square + 1.5, f"square {square:.2f} s, thin {thin:.2f} s")
+        self.assertQuits(program, (300, 100), within=3.0)
+
+
+if __name__ == "__main__":
+    main()
