@@ -38,12 +38,13 @@ class ThinWindow(WindowTest):
             self.skipTest("the budget is in attempts, which cost several times as much sanitized")
         program, window = self.x.start_program(POINTS, CLUMPS, timeout=20)
         self.x.wait_geometry(window, (50, 50, 512, 512))
-        square = self.longest_pause_after_key_0(window, (300, 300))
+        # The least of two layouts each: what the program takes, not what a busy machine adds.
+        square = min(self.longest_pause_after_key_0(window, (300, 300)) for _ in range(2))
         # 1000 by 100: a hundred times the attempts a point takes in the square, where the
         # seeding's own extents would take several seconds.
         self.x.resize(window, 1000, 100)
         self.x.wait_geometry(window, (50, 50, 1000, 100))
-        thin = self.longest_pause_after_key_0(window, (300, 100))
+        thin = min(self.longest_pause_after_key_0(window, (300, 100)) for _ in range(2))
         self.assertTrue(program.alive(), program.stderr())
         self.assertLess(thin, square + 1.5, f"square {square:.2f} s, thin {thin:.2f} s")
         self.assertQuits(program, (300, 100), within=3.0)
