@@ -332,10 +332,14 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const SearchJumps& jumps, const Acce
     r = 0;
     k = 0;
   }
-  const int next = pairsPerAttempt * found + r + pairsPerPoint;
   const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
-  r = next % pairsPerAttempt;
-  k = next / pairsPerAttempt;
+  // The next attempt starts pairsPerPoint pairs after this one, at pair 3 * found + r + 4: one
+  // residue on, wrapping to the next k. Written without a division, which would lengthen the
+  // chain from point to point.
+  static_assert(pairsPerPoint == pairsPerAttempt + 1, "a point moves the residue on by one");
+  const bool wraps = r == residues - 1;
+  r = wraps ? 0 : r + 1;
+  k = found + 1 + (wraps ? 1 : 0);
   return start;
 }
 
