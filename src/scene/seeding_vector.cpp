@@ -205,7 +205,7 @@ struct SearchJumps {
 
 struct SearchChunk {
   // One more word than there are lanes, always 0, so that the walk can read two words anywhere.
-  HWY_ALIGN std::uint32_t accepted[residues][maxLanes + 1];
+  std::uint32_t accepted[residues][maxLanes + 1];
   // The state before the first attempt of each lane, and after the chunk's last.
   HWY_ALIGN std::uint32_t laneStates[maxLanes + 1];
 };
@@ -272,14 +272,14 @@ HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws
     accepted2 = hn::Or(accepted2, accepts(hn::Add(hn::Add(x3, y4), z5)));
     bit = hn::Add(bit, bit);
     x1 = x4;
-    y1 = y4;
     x2 = x5;
     y2 = y5;
     before = after;
   }
-  hn::Store(accepted0, du, chunk.accepted[0]);
-  hn::Store(accepted1, du, chunk.accepted[1]);
-  hn::Store(accepted2, du, chunk.accepted[2]);
+  // The word after the last keeps the rows after the first off the vector alignment.
+  hn::StoreU(accepted0, du, chunk.accepted[0]);
+  hn::StoreU(accepted1, du, chunk.accepted[1]);
+  hn::StoreU(accepted2, du, chunk.accepted[2]);
   for (int r = 0; r < residues; ++r) chunk.accepted[r][lanes] = 0;
   // The last lane ends where the chunk does.
   chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
