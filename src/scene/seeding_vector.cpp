@@ -16,7 +16,6 @@
 #include "scene/seeding_vector.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -55,17 +54,17 @@ constexpr int pairsPerPoint = pointDraws / drawsPerPair;
 constexpr int planeShift = 2;
 static_assert(1 << planeShift == planeDivisor, "the plane offsets are a shift of the magnitude");
 
-// Per lane j, the jump from the state before a run of attempts to the state of one draw of the
-// j-th attempt of the run, the attempts being six draws apart.
+// Per lane j, a jump from one state to a draw that lies further on by a number of draws per lane:
+// from the state before a run of attempts to a draw of its j-th attempt, say, six draws apart.
 struct DrawJumps {
   HWY_ALIGN std::uint32_t multiplier[maxLanes];
   HWY_ALIGN std::uint32_t increment[maxLanes];
 };
 
-static void fillJumps(DrawJumps& jumps, int lanes, int drawInAttempt) {
+static void fillJumps(DrawJumps& jumps, int lanes, int drawsPerLane, int firstDraw) {
   for (int j = 0; j < lanes; ++j) {
-    const RandomJump jump =
-        randomJump(static_cast<std::uint64_t>(drawsPerAttempt * j + drawInAttempt));
+    const RandomJump jump = randomJump(static_cast<std::uint64_t>(drawsPerLane) * j +
+                                       static_cast<std::uint64_t>(firstDraw));
     jumps.multiplier[j] = jump.multiplier;
     jumps.increment[j] = jump.increment;
   }
@@ -177,36 +176,46 @@ HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& div
 // residue r. Whether an attempt is accepted depends only on its draws, so every attempt on that
 // grid is tested at once, in vectors and without a branch; the points then only walk the bits,
 // which leaves them one short chain instead of a test that waits for the state of each run.
-constexpr int chunkAttempts = 256;  // per residue
+//
+// Each lane of a chunk tests a stretch of chunkSteps attempts in a row, one attempt per step, so
+// that a step shares two of its pairs with the step before and gathers its acceptances into bit
+// t of the lane's word in a register: lane j's word holds attempts chunkSteps * j + t, and the
+// words in lane order are one bitmap of the chunk's attempts.
+constexpr int chunkSteps = 32;  // bits of a lane's word
 constexpr int residues = pairsPerAttempt;
-constexpr int chunkWords = chunkAttempts / 64;
 // Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
 // each pair: the search reads pairs 0 to 5 from 3k.
 constexpr int searchPairs = residues + pairsPerAttempt;
 
 struct SearchJumps {
   // Per lane j of a run, from the state before the run to pair 3j + pair: pair 0 starts the
-  // attempts of residue 0, pairs 1 to 5 hold the magnitudes of x, y and z of all three.
-  DrawJumps pairs[searchPairs];
+  // attempts of residue 0, pairs 1 to 3 hold the magnitudes of x, y and z, pair 4 starts the
+  // next point after an accepted attempt.
+  DrawJumps pairs[pairsPerPoint + 1];
   RandomJump run;
-  // From pair 3k to pair 3k + r.
-  RandomJump toResidue[residues];
+  // Per lane j of a chunk, from the state before the chunk to the state before the lane's first
+  // attempt, chunkSteps * j.
+  DrawJumps laneStarts;
+  // From pair 3k to pair 3k + pair: pairs 1 to 5 hold the magnitudes of x, y and z of all three
+  // residues, and pair 3 is the state before attempt k + 1.
+  RandomJump toPair[searchPairs];
+  // From the state before a lane's first attempt to pair 3t + r, attempt t of residue r.
+  RandomJump toAttempt[residues][chunkSteps];
 };
 
 struct SearchChunk {
-  std::uint64_t accepted[residues][chunkWords];
-  // The state before each run of the chunk, one more than the chunk holds.
-  std::uint32_t runStates[chunkAttempts + 1];
+  // One more word than there are lanes, always 0, so that the walk can read two words anywhere.
+  std::uint32_t accepted[residues][maxLanes + 1];
+  // The state before the first attempt of each lane, and after the chunk's last.
+  HWY_ALIGN std::uint32_t laneStates[maxLanes + 1];
 };
 
-// The squared offsets a pair of draws gives as x, y and z. Outputs rather than a struct, since
+// The squared offsets of a magnitude drawn as x, y and z. Outputs rather than a struct, since
 // SVE vectors cannot be members.
 template <bool square, class D>
-HWY_INLINE void pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
-                            const AcceptedDraws& draws, hn::Vec<D> widthV, hn::Vec<D> heightV,
-                            hn::Vec<D>& xSquare, hn::Vec<D>& ySquare, hn::Vec<D>& zSquare) {
-  const auto drawn =
-      hn::Add(hn::Mul(hn::Load(du, jumps.multiplier), state), hn::Load(du, jumps.increment));
+HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, const AcceptedDraws& draws, hn::Vec<D> widthV,
+                            hn::Vec<D> heightV, hn::Vec<D>& xSquare, hn::Vec<D>& ySquare,
+                            hn::Vec<D>& zSquare) {
   const auto byWidth = magnitudeOf<true>(du, drawn, draws.byWidth, widthV);
   const auto qx = hn::ShiftRight<planeShift>(byWidth);
   xSquare = hn::Mul(qx, qx);
@@ -221,15 +230,6 @@ HWY_INLINE void pairSquares(D du, hn::Vec<D> state, const DrawJumps& jumps,
   }
 }
 
-template <class D, class M>
-HWY_INLINE void storeBits(D di, M mask, std::uint64_t* words, int k) {
-  std::uint8_t bytes[8] = {};
-  hn::StoreMaskBits(di, mask, bytes);
-  std::uint64_t bits;
-  std::memcpy(&bits, bytes, sizeof bits);
-  words[k / 64] |= bits << (k % 64);
-}
-
 // Tests every attempt of a chunk from state, the state before its first pair; both extents are
 // powers of two.
 template <bool square>
@@ -242,42 +242,64 @@ HWY_INLINE void searchChunk(const SearchJumps& jumps, const AcceptedDraws& draws
   const auto heightV = hn::Set(du, draws.height);
   // Sums are below 2^31 and so compare as signed integers; so is the limit plus one.
   const auto pastLimit = hn::Set(di, squareLimit + 1);
-  for (int r = 0; r < residues; ++r)
-    for (int w = 0; w < chunkWords; ++w) chunk.accepted[r][w] = 0;
-  int run = 0;
-  for (int k = 0; k < chunkAttempts; k += lanes, ++run) {
-    chunk.runStates[run] = state;
-    const auto stateV = hn::Set(du, state);
-    // Each of pairs 1 to 5 reduced once, as x, y and z alike.
-    hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2, x3, y3, z3, x4, y4, z4, x5, y5, z5;
-    pairSquares<square>(du, stateV, jumps.pairs[1], draws, widthV, heightV, x1, y1, z1);
-    pairSquares<square>(du, stateV, jumps.pairs[2], draws, widthV, heightV, x2, y2, z2);
-    pairSquares<square>(du, stateV, jumps.pairs[3], draws, widthV, heightV, x3, y3, z3);
-    pairSquares<square>(du, stateV, jumps.pairs[4], draws, widthV, heightV, x4, y4, z4);
-    pairSquares<square>(du, stateV, jumps.pairs[5], draws, widthV, heightV, x5, y5, z5);
+  const auto toPair = [&](hn::Vec<decltype(du)> from, int pair) {
+    return hn::Add(hn::Mul(hn::Set(du, jumps.toPair[pair].multiplier), from),
+                   hn::Set(du, jumps.toPair[pair].increment));
+  };
+  // The state before attempt k of each lane, and the squares of its pairs 1 and 2; a step reads
+  // them from its pairs 4 and 5 for the next.
+  auto before = hn::Add(hn::Mul(hn::Load(du, jumps.laneStarts.multiplier), hn::Set(du, state)),
+                        hn::Load(du, jumps.laneStarts.increment));
+  hn::Store(before, du, chunk.laneStates);
+  hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
+  pairSquares<square>(du, toPair(before, 1), draws, widthV, heightV, x1, y1, z1);
+  pairSquares<square>(du, toPair(before, 2), draws, widthV, heightV, x2, y2, z2);
+  auto accepted0 = hn::Zero(du), accepted1 = hn::Zero(du), accepted2 = hn::Zero(du);
+  auto bit = hn::Set(du, 1u);
+  for (int t = 0; t < chunkSteps; ++t) {
+    const auto after = toPair(before, 3);
+    hn::Vec<decltype(du)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
+    pairSquares<square>(du, after, draws, widthV, heightV, x3, y3, z3);
+    pairSquares<square>(du, toPair(before, 4), draws, widthV, heightV, x4, y4, z4);
+    pairSquares<square>(du, toPair(before, 5), draws, widthV, heightV, x5, y5, z5);
     // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
     // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
-    const auto sum0 = hn::Add(hn::Add(x1, y2), z3);
-    const auto sum1 = hn::Add(hn::Add(x2, y3), z4);
-    const auto sum2 = hn::Add(hn::Add(x3, y4), z5);
-    storeBits(di, hn::Lt(hn::BitCast(di, sum0), pastLimit), chunk.accepted[0], k);
-    storeBits(di, hn::Lt(hn::BitCast(di, sum1), pastLimit), chunk.accepted[1], k);
-    storeBits(di, hn::Lt(hn::BitCast(di, sum2), pastLimit), chunk.accepted[2], k);
-    state = jumpState(jumps.run, state);
+    const auto accepts = [&](hn::Vec<decltype(du)> sum) {
+      return hn::IfThenElseZero(hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit)), bit);
+    };
+    accepted0 = hn::Or(accepted0, accepts(hn::Add(hn::Add(x1, y2), z3)));
+    accepted1 = hn::Or(accepted1, accepts(hn::Add(hn::Add(x2, y3), z4)));
+    accepted2 = hn::Or(accepted2, accepts(hn::Add(hn::Add(x3, y4), z5)));
+    bit = hn::Add(bit, bit);
+    x1 = x4;
+    x2 = x5;
+    y2 = y5;
+    before = after;
   }
-  chunk.runStates[run] = state;
+  // The word after the last keeps the rows after the first off the vector alignment.
+  hn::StoreU(accepted0, du, chunk.accepted[0]);
+  hn::StoreU(accepted1, du, chunk.accepted[1]);
+  hn::StoreU(accepted2, du, chunk.accepted[2]);
+  for (int r = 0; r < residues; ++r) chunk.accepted[r][lanes] = 0;
+  // The last lane ends where the chunk does.
+  chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
+}
+
+// Words w and w + 1 of a bitmap, as the attempts of both in order.
+HWY_INLINE std::uint64_t twoWords(const std::uint32_t* words, int w) {
+  return words[w] | std::uint64_t{words[w + 1]} << chunkSteps;
 }
 
 // The state before pair 3k + r of the chunk, for k up to one past its last attempt.
 HWY_INLINE std::uint32_t pairState(const SearchJumps& jumps, const SearchChunk& chunk, int lanes,
                                    int r, int k) {
+  const int chunkAttempts = chunkSteps * lanes;
   if (k >= chunkAttempts) {
     const int pairs = pairsPerAttempt * (k - chunkAttempts) + r;
     return jumpState(randomJump(static_cast<std::uint64_t>(drawsPerPair * pairs)),
-                     chunk.runStates[chunkAttempts / lanes]);
+                     chunk.laneStates[lanes]);
   }
-  return jumpState(jumps.toResidue[r],
-                   jumpState(laneJump(jumps.pairs[0], k % lanes), chunk.runStates[k / lanes]));
+  return jumpState(jumps.toAttempt[r][k % chunkSteps], chunk.laneStates[k / chunkSteps]);
 }
 
 // The bit walk of seedPointsByMask: the state before the first accepted attempt at or after
@@ -287,13 +309,19 @@ template <bool square>
 HWY_INLINE std::uint32_t nextAcceptedByMask(const SearchJumps& jumps, const AcceptedDraws& draws,
                                             std::int32_t squareLimit, int lanes, SearchChunk& chunk,
                                             int& r, int& k) {
+  const int chunkAttempts = chunkSteps * lanes;
   int found;
   for (;;) {
-    int w = k / 64;
-    std::uint64_t bits = k < chunkAttempts ? chunk.accepted[r][w] & (~0ull << (k % 64)) : 0;
-    while (bits == 0 && ++w < chunkWords) bits = chunk.accepted[r][w];
+    // Attempts k on to the end of the next word, then two words at a time.
+    const std::uint32_t* words = chunk.accepted[r];
+    int w = k / chunkSteps, from = k;
+    std::uint64_t bits = k < chunkAttempts ? twoWords(words, w) >> (k % chunkSteps) : 0;
+    while (bits == 0 && (w += 2) < lanes) {
+      from = w * chunkSteps;
+      bits = twoWords(words, w);
+    }
     if (bits != 0) {
-      found = w * 64 + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
+      found = from + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
       break;
     }
     // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at the
@@ -304,10 +332,14 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const SearchJumps& jumps, const Acce
     r = 0;
     k = 0;
   }
-  const int next = pairsPerAttempt * found + r + pairsPerPoint;
   const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
-  r = next % pairsPerAttempt;
-  k = next / pairsPerAttempt;
+  // The next attempt starts pairsPerPoint pairs after this one, at pair 3 * found + r + 4: one
+  // residue on, wrapping to the next k. Written without a division, which would lengthen the
+  // chain from point to point.
+  static_assert(pairsPerPoint == pairsPerAttempt + 1, "a point moves the residue on by one");
+  const bool wraps = r == residues - 1;
+  r = wraps ? 0 : r + 1;
+  k = found + 1 + (wraps ? 1 : 0);
   return start;
 }
 
@@ -382,8 +414,8 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const SearchJumps& jumps, const Acce
 }
 
 // Accepted points, from the states before their accepted attempts, waiting for their finish. How
-// many wait is a local of its own, which a register can hold: kept here it measured a few per cent
-// slower in tall windows.
+// many wait is a local of its own, which a register can hold: kept here it measured a few per
+// cent slower in tall windows.
 struct WaitingPoints {
   HWY_ALIGN std::uint32_t starts[maxLanes];
   AcceptedBatch batch;
@@ -465,11 +497,17 @@ void SeedPointsVector(int width, int height) {
   const hn::ScalableTag<std::uint32_t> du;
   const int lanes = static_cast<int>(hn::Lanes(du));
   SearchJumps jumps;
-  for (int pair = 0; pair < searchPairs; ++pair)
-    fillJumps(jumps.pairs[pair], lanes, drawsPerPair * pair);
+  for (int pair = 0; pair <= pairsPerPoint; ++pair)
+    fillJumps(jumps.pairs[pair], lanes, drawsPerAttempt, drawsPerPair * pair);
   jumps.run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
-  for (int r = 0; r < residues; ++r)
-    jumps.toResidue[r] = randomJump(static_cast<std::uint64_t>(drawsPerPair * r));
+  fillJumps(jumps.laneStarts, lanes, drawsPerAttempt * chunkSteps, 0);
+  for (int pair = 0; pair < searchPairs; ++pair)
+    jumps.toPair[pair] = randomJump(static_cast<std::uint64_t>(drawsPerPair * pair));
+  for (int r = 0; r < residues; ++r) {
+    for (int t = 0; t < chunkSteps; ++t)
+      jumps.toAttempt[r][t] =
+          randomJump(static_cast<std::uint64_t>(drawsPerAttempt * t + drawsPerPair * r));
+  }
   AcceptedDraws draws;
   for (int draw = 0; draw <= pointDraws; ++draw)
     draws.jumps[draw] = randomJump(static_cast<std::uint64_t>(draw));
