@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "scene/body.h"
 #include "scene/random.h"
 #include "scene/seeding_acceptance.h"
 
 // Below this the acceptance radius is 0: every point would land on its clump after tens of
 // thousands of attempts.
 static const int smallestExtent = radiusDivisor;
-static const int fallbackExtent = 512;
+static const int fallbackExtent = windowWidthAtStart;
 
 static const std::int64_t draws = drawCount;
 static const std::int64_t plane = planeDivisor;

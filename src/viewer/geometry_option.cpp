@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "viewer/startup.h"
 #include "viewer/x11.h"
 
 // freeglut takes a size it was not given from memory it never wrote, and an X error or a crash
@@ -22,7 +23,7 @@ static int writeOffset(char* out, int size, bool fromFarSide, int offset) {
 }
 
 static void repair(const char* value) {
-  ParsedGeometry geometry{0, 50, 50, 512, 512};
+  ParsedGeometry geometry{0, startWindowX, startWindowY, startWindowSide, startWindowSide};
   parseGeometry(value, geometry);
   const int size = std::snprintf(repairedGeometry, sizeof repairedGeometry, "%dx%d",
                                  windowSide(geometry.width), windowSide(geometry.height));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "viewer/startup.h"
+
 // Drag state: the anchors are pointer position minus the view value they drive, so a drag
 // continues from the current view. The one vertical anchor is shared by both drag modes.
 extern int dragAnchorX;
@@ -10,15 +12,16 @@ inline constexpr int dragAnchorYAtStart = 0;
 extern int zoomDrag;
 inline constexpr int zoomDragAtStart = 0;
 
-// Window place and size from just before the latest switch to full screen.
+// Window place and size from just before the latest switch to full screen; before the first, the
+// start-up ones.
 extern int savedWindowX;
-inline constexpr int savedWindowXAtStart = 50;
+inline constexpr int savedWindowXAtStart = startWindowX;
 extern int savedWindowY;
-inline constexpr int savedWindowYAtStart = 50;
+inline constexpr int savedWindowYAtStart = startWindowY;
 extern int savedWindowWidth;
-inline constexpr int savedWindowWidthAtStart = 512;
+inline constexpr int savedWindowWidthAtStart = startWindowSide;
 extern int savedWindowHeight;
-inline constexpr int savedWindowHeightAtStart = 512;
+inline constexpr int savedWindowHeightAtStart = startWindowSide;
 
 // 1 from a key 0 to 9 that asks for a layout until the next frame lays the scene out. A layout
 // can take longer than a key's auto-repeat: laid out at every key, a held key would queue many

@@ -47,8 +47,8 @@ static void readCommandLineOrExit(int argc, char** argv) {
 int runProgram(int argc, char** argv) {
   randomSeed(static_cast<std::uint32_t>(std::time(nullptr)));
   glutInitDisplayMode(GLUT_DOUBLE | GLUT_DEPTH);
-  glutInitWindowPosition(50, 50);
-  glutInitWindowSize(512, 512);
+  glutInitWindowPosition(startWindowX, startWindowY);
+  glutInitWindowSize(startWindowSide, startWindowSide);
   repairGeometryOption(argc, argv);
   // GLUT takes its own options out of argc and argv before the program reads the rest.
   glutInit(&argc, argv);
@@ -67,9 +67,10 @@ int runProgram(int argc, char** argv) {
     reportStorageRefusal(requestedClumps, pointsPerClump, "try smaller counts");
     std::exit(EXIT_FAILURE);
   }
-  // The first layout always spans 512 by 512; the reshape callback reports the real size later.
-  windowWidth = 512;
-  windowHeight = windowWidth;
+  // The first layout always spans the start-up extents, 512 by 512, whatever the window's size;
+  // the reshape callback reports the real size later.
+  windowWidth = windowWidthAtStart;
+  windowHeight = windowHeightAtStart;
   seedScene();
   glutIdleFunc(onIdle);
   glutMainLoop();
