@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "viewer/startup.h"
+#include "viewer/window_mode.h"
 #include "viewer/x11.h"
 
 // freeglut takes a size it was not given from memory it never wrote, and an X error or a crash

@@ -1,22 +1,22 @@
-#include "viewer/render.h"
+#include "viewer/frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "scene/gravity.h"
-#include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
+#include "viewer/window_mode.h"
 #include "viewer_fixture.h"
 
 namespace {
 
-class Render : public ViewerTest {};
+class Frame : public ViewerTest {};
 
 std::string vertexCall(const Body& point) {
   char line[128];
@@ -25,7 +25,7 @@ std::string vertexCall(const Body& point) {
   return line;
 }
 
-TEST_F(Render, FrameStepsOnceThenDrawsEveryPointClumpByClump) {
+TEST_F(Frame, FrameStepsOnceThenDrawsEveryPointClumpByClump) {
   setUpScene(3, 3, 512, 512, 1);
   rotationY = 30;
   rotationX = -20;
@@ -65,7 +65,7 @@ TEST_F(Render, FrameStepsOnceThenDrawsEveryPointClumpByClump) {
   EXPECT_EQ(glCalls, expected);
 }
 
-TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
+TEST_F(Frame, AspectFollowsTheWindowAndNeverDividesByZero) {
   struct Case {
     int width, height;
     const char* perspective;
@@ -95,7 +95,7 @@ TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
   }
 }
 
-TEST_F(Render, SinglePointDrawsNothingVisibleButStillAdvances) {
+TEST_F(Frame, SinglePointDrawsNothingVisibleButStillAdvances) {
   setUpScene(1, 1, 512, 512, 1);
   const std::uint64_t before = hashScene();
   onDisplay();
@@ -103,41 +103,9 @@ TEST_F(Render, SinglePointDrawsNothingVisibleButStillAdvances) {
   EXPECT_EQ(std::count(glCalls.begin(), glCalls.end(), vertexCall(clumpPoints[0][0])), 1);
 }
 
-const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
+const int hidden = GLUT_NOT_VISIBLE;
 
-struct VisibilityCase {
-  std::vector<int> reports;
-  std::vector<std::string> calls;
-  const char* why;
-};
-void PrintTo(const VisibilityCase& c, std::ostream* out) {
-  *out << c.why;
-}
-
-const VisibilityCase visibilityCases[] = {
-    {{shown}, {}, "the first map: the idle callback of start-up stays"},
-    {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
-    {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
-    {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
-    {{shown, hidden, shown, shown},
-     {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
-     "installed once"},
-};
-
-// One sequence of reports per test, each from a window that start-up has just shown.
-class IdleWhileVisible : public ViewerFixture<testing::TestWithParam<VisibilityCase>> {};
-INSTANTIATE_TEST_SUITE_P(Render, IdleWhileVisible, testing::ValuesIn(visibilityCases),
-                         NameFromWhy());
-
-TEST_P(IdleWhileVisible, Reports) {
-  const VisibilityCase& c = GetParam();
-  installedCallbacks.idle = onIdle;
-  for (const int report : c.reports) onVisibility(report);
-  EXPECT_EQ(glCalls, c.calls);
-  EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
-}
-
-TEST_F(Render, FrameDrawnWhileCountedHiddenPutsTheIdleCallbackBack) {
+TEST_F(Frame, FrameDrawnWhileCountedHiddenPutsTheIdleCallbackBack) {
   // A report of the window shown again can go missing; a drawn frame shows it can be seen.
   installedCallbacks.idle = onIdle;
   clumpCount = 0;
