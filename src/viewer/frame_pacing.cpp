@@ -4,7 +4,7 @@
 
 #include "viewer/gl.h"
 #include "viewer/monotonic_clock.h"
-#include "viewer/x11.h"
+#include "viewer/x11_refresh_rate.h"
 
 std::int64_t refreshPeriod = refreshPeriodAtStart;
 int refreshPeriodStale = refreshPeriodStaleAtStart;

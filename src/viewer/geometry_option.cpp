@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "viewer/window_mode.h"
-#include "viewer/x11.h"
+#include "viewer/x11_geometry.h"
 
 // freeglut takes a size it was not given from memory it never wrote, and an X error or a crash
 // follows; so every value it reads is complete.

@@ -18,7 +18,7 @@
 #include "viewer/storage_refusal.h"
 #include "viewer/window_icon.h"
 #include "viewer/window_mode.h"
-#include "viewer/x11.h"
+#include "viewer/x11_window_identity.h"
 
 static void readCommandLineOrExit(int argc, char** argv) {
   char refusal[256];

@@ -3,7 +3,7 @@
 #include "scene/body.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
-#include "viewer/x11.h"
+#include "viewer/x11_geometry.h"
 
 int savedWindowX = savedWindowXAtStart;
 int savedWindowY = savedWindowYAtStart;
