@@ -46,7 +46,7 @@ void placeCurrentWindowByInside() {
 
 void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
                     int iconLength) {
-  // The icon is named by its first size and its length; its pixels are checked against the SVG.
+  // The icon is named by its first size and its length; its pixels against the PNGs (data.icons).
   glCalls.push_back(std::string("nameNextWindow(") + instance + ", " + className + ", " +
                     std::to_string(icon[0]) + "x" + std::to_string(icon[1]) + " first of " +
                     std::to_string(iconLength) + ")");
