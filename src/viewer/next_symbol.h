@@ -1,9 +1,10 @@
 #pragma once
 
-// The definition of name in the first library loaded after the program: for a function the
-// program defines and exports in place of a library's, so that the libraries' own calls reach it
-// too, to hand each call on to the library's. Ends the process with a message naming it when no
-// library defines name, instead of leaving a null pointer to be called.
+// The definition of name that comes next after the program's own, in the order the libraries were
+// loaded: for a function that the program defines and exports in place of a library's, so that
+// the libraries' own calls reach it too, to hand each call on to the library's. Ends the process
+// with a message naming it when no library defines name, instead of leaving a null pointer to be
+// called.
 void* nextSymbolAddress(const char* name);
 
 template <typename Function>
