@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "scene/body.h"
 #include "scene/gravity_vector.h"
+#include "scene/scene.h"
 
 void pairUpdate(Body& a, const Body& b) {
   // 1. The differences, in float.

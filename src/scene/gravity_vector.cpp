@@ -6,9 +6,9 @@
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
-#include "scene/body.h"
 #include "scene/gravity.h"
 #include "scene/round_to_float-inl.h"
+#include "scene/scene.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {

@@ -2,6 +2,10 @@
 
 std::uint32_t randomState = randomStateAtStart;
 
+void resetRandomState() {
+  randomState = randomStateAtStart;
+}
+
 void randomSeed(std::uint32_t seed) {
   randomState = seed;
 }

@@ -6,6 +6,8 @@
 // a seed gives the same layout on every platform.
 extern std::uint32_t randomState;
 inline constexpr std::uint32_t randomStateAtStart = 1;
+// Puts the state back to the value the process starts with.
+void resetRandomState();
 
 void randomSeed(std::uint32_t seed);
 

@@ -1,6 +1,6 @@
 #include "scene/seeding.h"
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/seeding_extents.h"
 #include "scene/seeding_passes.h"
 #include "scene/seeding_vector.h"

@@ -2,11 +2,9 @@
 
 #include <cmath>
 
-#include "scene/body.h"
 #include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding_acceptance.h"
-
-static const float clumpMass = 1000.0f;
 
 // Sign draw first, then magnitude. The sign applies to the finished magnitude, which is what
 // (sign * m) rem modulus / divisor gives with truncating division, since m is never negative.
@@ -76,6 +74,6 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
   point.velocity[2] = 0.0f;
   // 9. No pull yet, and the mass of every point.
   for (int axis = 0; axis < 3; ++axis) point.pull[axis] = 0.0f;
-  point.mass = 1.0f;
+  point.mass = pointMass;
   return attempts;
 }

@@ -12,3 +12,6 @@ int seedPoint(Body& point, const Body& clump, int width, int height);
 // clump, and its final z offset is a draw of this scale over its squared distance.
 constexpr double orbitSpeed = 1.6;
 constexpr int zSpread = 50;
+// The masses seeding gives: one for every clump, one for every point.
+constexpr float clumpMass = 1000.0f;
+constexpr float pointMass = 1.0f;

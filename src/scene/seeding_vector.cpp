@@ -19,9 +19,9 @@
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
-#include "scene/body.h"
 #include "scene/random.h"
 #include "scene/round_to_float-inl.h"
+#include "scene/scene.h"
 #include "scene/seeding_acceptance.h"
 #include "scene/seeding_passes.h"
 
@@ -149,7 +149,7 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
     point.velocity[2] = 0.0f;
     // 9.
     for (int axis = 0; axis < 3; ++axis) point.pull[axis] = 0.0f;
-    point.mass = 1.0f;
+    point.mass = pointMass;
   }
 }
 

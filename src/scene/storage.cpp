@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 
 int clumpCount = clumpCountAtStart;
 int pointsPerClump = pointsPerClumpAtStart;
@@ -60,13 +60,29 @@ void releasePointTable() {
   allocatedClumpCount = 0;
 }
 
+void resetSceneState() {
+  releasePointTable();
+  std::free(clumps);
+  clumps = nullptr;
+  allocatedPointCount = 0;
+  clumpCount = clumpCountAtStart;
+  pointsPerClump = pointsPerClumpAtStart;
+  windowWidth = windowWidthAtStart;
+  windowHeight = windowHeightAtStart;
+  sceneStorageLimit = physicalMemoryBytes();
+}
+
+// Both counts go back to those of the storage in place, so that they describe it whole.
+static bool refuseAllocation() {
+  clumpCount = allocatedClumpCount;
+  pointsPerClump = allocatedPointCount;
+  return false;
+}
+
 bool allocateScene() {
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const bool representable = bytes != 0 || clumpCount <= 0 || pointsPerClump <= 0;
-  if (!representable || bytes > sceneStorageLimit) {
-    clumpCount = allocatedClumpCount;
-    return false;
-  }
+  if (!representable || bytes > sceneStorageLimit) return refuseAllocation();
 
   // Every point array has the same length and is seeded afresh after this, so the arrays of the
   // previous table are kept for as many clumps as both have: a change of clump count needs about
@@ -97,8 +113,7 @@ bool allocateScene() {
     for (int i = keptCount; i < filled; ++i) std::free(newTable[i]);
     std::free(newTable);
     std::free(newClumps);
-    clumpCount = allocatedClumpCount;
-    return false;
+    return refuseAllocation();
   }
 
   for (int i = keptCount; i < allocatedClumpCount; ++i) std::free(clumpPoints[i]);

@@ -1,6 +1,6 @@
 #include "viewer/render.h"
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/gravity.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
