@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "scene/gravity_vector.h"
+#include "scene/pull.h"
 #include "scene/scene.h"
 
 void pairUpdate(Body& a, const Body& b) {
@@ -53,8 +54,4 @@ void stepClumps() {
       if (j != i) pairUpdate(clumps[i], clumps[j]);
     }
   }
-}
-
-const char* stepPointsTarget() {
-  return stepPointsVectorTarget();
 }
