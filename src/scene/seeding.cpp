@@ -28,7 +28,3 @@ void seedSceneReference() {
     for (int j = 0; j < pointsPerClump; ++j) seedPoint(clumpPoints[c][j], clumps[c], width, height);
   }
 }
-
-const char* seedSceneTarget() {
-  return seedPointsVectorTarget();
-}
