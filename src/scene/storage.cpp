@@ -20,6 +20,24 @@ int windowHeight = windowHeightAtStart;
 static int allocatedClumpCount = 0;
 static int allocatedPointCount = 0;
 
+// Overcommitting kernels hand out more than exists and kill the process once it is touched, so
+// a scene larger than the machine's memory is refused before any of it is requested.
+std::size_t sceneStorageLimit = physicalMemoryBytes();
+
+// Every variable above back to its first value, beside their definitions so that a new one is
+// not left out.
+void resetSceneState() {
+  releasePointTable();
+  std::free(clumps);
+  clumps = nullptr;
+  allocatedPointCount = 0;
+  clumpCount = clumpCountAtStart;
+  pointsPerClump = pointsPerClumpAtStart;
+  windowWidth = windowWidthAtStart;
+  windowHeight = windowHeightAtStart;
+  sceneStorageLimit = physicalMemoryBytes();
+}
+
 static std::size_t countOrZero(int count) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
@@ -44,10 +62,6 @@ std::size_t physicalMemoryBytes() {
   return total > SIZE_MAX / size ? SIZE_MAX : total * size;
 }
 
-// Overcommitting kernels hand out more than exists and kill the process once it is touched, so
-// a scene larger than the machine's memory is refused before any of it is requested.
-std::size_t sceneStorageLimit = physicalMemoryBytes();
-
 static void releaseTable(Body** table, int count) {
   if (table == nullptr) return;
   for (int i = 0; i < count; ++i) std::free(table[i]);
@@ -58,18 +72,6 @@ void releasePointTable() {
   releaseTable(clumpPoints, allocatedClumpCount);
   clumpPoints = nullptr;
   allocatedClumpCount = 0;
-}
-
-void resetSceneState() {
-  releasePointTable();
-  std::free(clumps);
-  clumps = nullptr;
-  allocatedPointCount = 0;
-  clumpCount = clumpCountAtStart;
-  pointsPerClump = pointsPerClumpAtStart;
-  windowWidth = windowWidthAtStart;
-  windowHeight = windowHeightAtStart;
-  sceneStorageLimit = physicalMemoryBytes();
 }
 
 // Both counts go back to those of the storage in place, so that they describe it whole.
