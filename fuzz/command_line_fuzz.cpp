@@ -200,9 +200,10 @@ void checkScene(int width, int height) {
   if (attempts > attemptBudget && bytes > 0 && bytes - 1 < limit) limit = bytes - 1;
   sceneStorageLimit = limit;
 
-  const int requested = clumpCount;
+  // A refusal puts both counts back, so what was asked for is read first.
+  const int requested = clumpCount, requestedPoints = pointsPerClump;
   const bool held = allocateScene();
-  const bool fits = (bytes != 0 || requested <= 0 || pointsPerClump <= 0) && bytes <= limit;
+  const bool fits = (bytes != 0 || requested <= 0 || requestedPoints <= 0) && bytes <= limit;
   require(held == fits, "allocateScene disagrees with the size and the limit");
   if (!held) {
     // The previous scene, none, stays.
