@@ -1,7 +1,7 @@
 #include "viewer/render.h"
 
-#include "scene/scene.h"
 #include "scene/gravity.h"
+#include "scene/scene.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"

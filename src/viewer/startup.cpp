@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "scene/scene.h"
 #include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "viewer/command_line.h"
