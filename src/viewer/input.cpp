@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/storage.h"
 #include "viewer/frame.h"
 #include "viewer/frame_pacing.h"

@@ -1,6 +1,6 @@
 #include "viewer/render.h"
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "viewer/gl.h"
 
 int rotationY = rotationYAtStart;

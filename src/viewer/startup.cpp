@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "scene/body.h"
 #include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "viewer/command_line.h"
@@ -52,9 +52,9 @@ int runProgram(int argc, char** argv) {
   glutVisibilityFunc(onVisibility);
   glEnable(GL_DEPTH_TEST);
   readCommandLineOrExit(argc, argv);
-  const int requestedClumps = clumpCount;
+  const int requestedClumps = clumpCount, requestedPoints = pointsPerClump;
   if (!allocateScene()) {
-    reportStorageRefusal(requestedClumps, pointsPerClump, "try smaller counts");
+    reportStorageRefusal(requestedClumps, requestedPoints, "try smaller counts");
     std::exit(EXIT_FAILURE);
   }
   // The first layout always spans the start-up extents, 512 by 512, whatever the window's size;

@@ -1,6 +1,6 @@
 #include "viewer/window_mode.h"
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/x11_geometry.h"
