@@ -2,25 +2,25 @@
 
 #include <cstdint>
 
-#include "scene/body.h"
-#include "scene/seeding.h"
+#include "scene/scene.h"
 #include "scene/storage.h"
+#include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
+#include "viewer/quit.h"
 #include "viewer/render.h"
-#include "viewer/startup.h"
-#include "viewer/x11.h"
+#include "viewer/storage_refusal.h"
+#include "viewer/window_mode.h"
 
 int dragAnchorX = dragAnchorXAtStart;
 int dragAnchorY = dragAnchorYAtStart;
 int zoomDrag = zoomDragAtStart;
 
-int savedWindowX = savedWindowXAtStart;
-int savedWindowY = savedWindowYAtStart;
-int savedWindowWidth = savedWindowWidthAtStart;
-int savedWindowHeight = savedWindowHeightAtStart;
-
-int layoutPending = layoutPendingAtStart;
+void resetDragState() {
+  dragAnchorX = dragAnchorXAtStart;
+  dragAnchorY = dragAnchorYAtStart;
+  zoomDrag = zoomDragAtStart;
+}
 
 // Pointer positions and view values are unbounded, so differences wrap as two's complement
 // instead of overflowing.
@@ -63,31 +63,6 @@ static void changeClumpCount(int count) {
     return;
   }
   layoutPending = 1;
-}
-
-void runPendingLayout() {
-  if (layoutPending == 0) return;
-  layoutPending = 0;
-  seedScene();
-}
-
-static void enterFullScreen() {
-  const int width = glutGet(GLUT_WINDOW_WIDTH);
-  // Only widths are compared: a window as wide as the screen counts as full screen already.
-  if (width >= glutGet(GLUT_SCREEN_WIDTH)) return;
-  savedWindowX = glutGet(GLUT_WINDOW_X);
-  savedWindowY = glutGet(GLUT_WINDOW_Y);
-  savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
-  savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-  glutFullScreen();
-}
-
-static void restoreWindow() {
-  // The saved place is the inside's. A window manager places the frame there unless told
-  // otherwise, and some do just that: the window would walk away by the frame at every w.
-  placeCurrentWindowByInside();
-  glutPositionWindow(savedWindowX, savedWindowY);
-  glutReshapeWindow(savedWindowWidth, savedWindowHeight);
 }
 
 void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "gl_recorder.h"
+#include "viewer/x11_refresh_rate.h"
+#include "viewer/x11_window_identity.h"
 
 double refreshRateAnswer = 0.0;
 std::map<std::string, ParsedGeometry> geometryAnswers;
@@ -19,7 +21,7 @@ double displayRefreshRate() {
   return refreshRateAnswer;
 }
 
-// Window identity, placement and -geometry.
+// Window geometry.
 
 void parseGeometry(const char* text, ParsedGeometry& geometry) {
   glCalls.push_back(std::string("parseGeometry(") + text + ")");
@@ -36,14 +38,16 @@ void parseGeometry(const char* text, ParsedGeometry& geometry) {
   if (read.parts & geometryHeight) geometry.height = read.height;
 }
 
+void placeCurrentWindowByInside() {
+  glCalls.push_back("placeCurrentWindowByInside()");
+}
+
+// Window identity.
+
 void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
                     int iconLength) {
-  // The icon is named by its first size and its length; its pixels are checked against the SVG.
+  // The icon is named by its first size and its length; its pixels against the PNGs (data.icons).
   glCalls.push_back(std::string("nameNextWindow(") + instance + ", " + className + ", " +
                     std::to_string(icon[0]) + "x" + std::to_string(icon[1]) + " first of " +
                     std::to_string(iconLength) + ")");
-}
-
-void placeCurrentWindowByInside() {
-  glCalls.push_back("placeCurrentWindowByInside()");
 }
