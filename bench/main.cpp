@@ -1,0 +1,26 @@
+// vortelle-bench: Google Benchmark's flags, and --targets (see targets.h), which is taken out
+// before the library reads the rest.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "registration.h"
+#include "targets.h"
+
+int main(int argc, char** argv) {
+  TargetList targets;
+  std::string error;
+  if (!takeTargetsFlag(argc, argv, targets, error)) {
+    std::fprintf(stderr, "vortelle-bench: %s\n", error.c_str());
+    return 2;
+  }
+  registerLimitBenches(targets);
+  registerStepBenches(targets);
+  registerSeedBenches(targets);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
