@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "registration.h"
@@ -14,6 +15,14 @@ int main(int argc, char** argv) {
   if (!takeTargetsFlag(argc, argv, targets, error)) {
     std::fprintf(stderr, "vortelle-bench: %s\n", error.c_str());
     return 2;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf(
+          "vortelle-bench [--targets=NAME,...|all] and Google Benchmark's flags below\n"
+          "  --targets: Highway's instruction sets to run on, as AVX3,AVX2; by default every one\n"
+          "  the processor has, all adds the fallbacks\n\n");
+    }
   }
   registerLimitBenches(targets);
   registerStepBenches(targets);

@@ -33,7 +33,8 @@ def this_processor():
 
 def medians(report):
     times = {}
-    for run in report["benchmarks"]:
+    # In registration order, widest target first, even where repetitions were interleaved.
+    for run in sorted(report["benchmarks"], key=lambda run: run.get("family_index", 0)):
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
         name = run.get("run_name", run["name"])
