@@ -78,7 +78,7 @@ static void limitSqrtDiv(benchmark::State& state, std::int64_t target) {
 
 void registerLimitBenches(const TargetList& targets) {
   for (const std::int64_t target : targets) {
-    const std::string name = "limit/" + std::string(hwy::TargetName(target)) + "/sqrtDiv/f64";
+    const std::string name = "limit/" + std::string(targetName(target)) + "/sqrtDiv/f64";
     benchmark::RegisterBenchmark(name.c_str(), limitSqrtDiv, target);
   }
 }

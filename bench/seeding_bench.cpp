@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "hwy/targets.h"
 #include "per_item.h"
 #include "registration.h"
 #include "scene/random.h"
@@ -35,7 +34,7 @@ static void registerSeedBench(const TargetList& targets, bool withReference, int
   const std::string sizes = std::to_string(clumpTotal) + "/" + std::to_string(points) + "/" +
                             std::to_string(width) + "x" + std::to_string(height);
   for (const std::int64_t target : targets) {
-    const std::string name = "seedScene/" + std::string(hwy::TargetName(target)) + "/" + sizes;
+    const std::string name = "seedScene/" + std::string(targetName(target)) + "/" + sizes;
     benchmark::RegisterBenchmark(name.c_str(), seedBench, target, clumpTotal, points, width,
                                  height);
   }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "hwy/targets.h"
 #include "per_item.h"
 #include "registration.h"
 #include "scene/gravity.h"
@@ -28,7 +27,7 @@ static void stepBench(benchmark::State& state, std::int64_t target, int clumpTot
 static void registerStepBench(const TargetList& targets, int clumpTotal, int points) {
   const std::string counts = std::to_string(clumpTotal) + "/" + std::to_string(points);
   for (const std::int64_t target : targets) {
-    const std::string name = "stepPoints/" + std::string(hwy::TargetName(target)) + "/" + counts;
+    const std::string name = "stepPoints/" + std::string(targetName(target)) + "/" + counts;
     benchmark::RegisterBenchmark(name.c_str(), stepBench, target, clumpTotal, points);
   }
   benchmark::RegisterBenchmark(("stepPoints/reference/" + counts).c_str(), stepBench,

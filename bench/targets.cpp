@@ -71,6 +71,10 @@ bool takeTargetsFlag(int& argc, char** argv, TargetList& targets, std::string& e
   return true;
 }
 
+const char* targetName(std::int64_t target) {
+  return hwy::TargetName(target);
+}
+
 bool dispatchTo(std::int64_t target, const char* (*dispatchedTarget)(), std::string& reached) {
   hwy::SetSupportedTargetsForTest(target);
   reached = dispatchedTarget();

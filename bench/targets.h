@@ -13,6 +13,9 @@ using TargetList = std::vector<std::int64_t>;
 // False, with the reason in error, for a name the processor does not run or an empty list.
 bool takeTargetsFlag(int& argc, char** argv, TargetList& targets, std::string& error);
 
+// Highway's name of a target, as "AVX3".
+const char* targetName(std::int64_t target);
+
 // Makes dispatch reach target alone, or the machine's best for 0. False, with what it reached in
 // reached, where a fast operation lands elsewhere.
 bool dispatchTo(std::int64_t target, const char* (*dispatchedTarget)(), std::string& reached);
