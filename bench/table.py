@@ -150,7 +150,7 @@ def plot(times, targets, limits, path, processor):
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    figure, axes = plt.subplots(figsize=(7, 4.2), dpi=110)
+    figure, axes = plt.subplots(figsize=(8.5, 4.2), dpi=110)
     reference = {}
     for index, target in enumerate(targets):
         series = step_series(times, target, clumps=9)
@@ -161,7 +161,7 @@ def plot(times, targets, limits, path, processor):
                   label=f"stepPoints, {target}")
         if target in limits:
             axes.axhline(limits[target], color=colour, linestyle="--", linewidth=0.8,
-                         label=f"limit, {target}: sqrt + div per lane")
+                         label=f"{target}'s limit: sqrt + div per lane")
         reference.update({e[1]: e[3] for e in series if e[3]})
     if reference:
         axes.plot(sorted(reference), [reference[p] for p in sorted(reference)], "s-",
@@ -173,7 +173,7 @@ def plot(times, targets, limits, path, processor):
     title = "Cost of a pair update as the scene grows"
     axes.set_title(f"{title}\n{processor}" if processor else title)
     axes.grid(True, which="both", alpha=0.3)
-    axes.legend(fontsize="small")
+    axes.legend(fontsize="small", loc="upper left", bbox_to_anchor=(1.02, 1.0))
     figure.tight_layout()
     figure.savefig(path)
 
