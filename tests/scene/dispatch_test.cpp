@@ -102,8 +102,15 @@ std::string expectedTargets() {
   }
 #endif
   // Highway's fallbacks, whichever this compiler builds.
-  if (HWY_TARGETS & HWY_EMU128) expected += " EMU128:128";
-  if (HWY_TARGETS & HWY_SCALAR) expected += " SCALAR:32";
+  const struct {
+    std::int64_t target;
+    const char* named;
+  } fallbacks[] = {{HWY_EMU128, "EMU128:128"}, {HWY_SCALAR, "SCALAR:32"}};
+  for (const auto& fallback : fallbacks) {
+    if ((HWY_TARGETS & fallback.target) == 0) continue;
+    if (!expected.empty()) expected += ' ';
+    expected += fallback.named;
+  }
   return expected;
 #else
   return "";
