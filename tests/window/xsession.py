@@ -33,6 +33,8 @@ SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
 BLACK = (0, 0, 0)
 GREEN = (0, 150, 50)  # the colour the points are drawn in
+# Picture changes after a key until one is sure to carry its effect (XSession.keys_shown).
+KEY_FRAMES = 3
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -713,6 +715,19 @@ class XSession:
         for _ in range(count):
             picture = self.next_picture(window, picture, timeout)
         return picture
+
+    def keys_shown(self, window, *names, at=None, timeout=3):
+        """Presses and releases keys in turn (as keys does) and returns the first picture drawn
+        after the program handled them all, for a scene that moves from frame to frame.
+
+        The program reads its events between frames, and the keys that lay the scene out act as
+        the next frame begins; a picture that merely differs from the one before the keys may
+        still be older than that. Once the keys have reached the program's connection, two more
+        frames may reach the screen without them: the one being drawn, and one that the program
+        had sent before it that the server had not yet put up. The third change carries them.
+        """
+        self.keys(*names, at=at)
+        return self.wait_frames(window, KEY_FRAMES, timeout)
 
 
 class WindowTest(unittest.TestCase):
