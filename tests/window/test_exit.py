@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from xsession import BLACK, WindowTest, environment, main, proc_kib, wait_until
+from xsession import BLACK, WindowTest, environment, exit_limit, main, proc_kib, wait_until
 
 INSIDE = (300, 300)
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -62,7 +62,7 @@ class Exit(WindowTest):
         self.x.close_window(window)
         started = time.monotonic()
         self.assertEqual(program.wait(5), 0)
-        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertLess(time.monotonic() - started, exit_limit(1.0))
         self.assertEqual(program.stderr(), "")
         self.assertEqual(program.stdout(), "")
         self.x.wait_no_window()

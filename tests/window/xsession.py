@@ -730,6 +730,16 @@ class XSession:
         return self.wait_frames(window, KEY_FRAMES, timeout)
 
 
+def exit_limit(seconds):
+    """A limit on the wall-clock time the program takes to end, as meant for the plain build.
+
+    Sanitized, the program needs about three times the processor time to end (there LeakSanitizer
+    checks the whole process, every thread stopped, before the display closes), and on two busy
+    cores each of those milliseconds waits its turn: the limit is three times as long.
+    """
+    return seconds * 3 if os.environ.get("VORTELLE_SANITIZED") else seconds
+
+
 class WindowTest(unittest.TestCase):
     """Each test gets an X server of its own in self.x, gone when the test ends, pass or fail."""
 
@@ -743,6 +753,7 @@ class WindowTest(unittest.TestCase):
     def assertQuits(self, program, window_at, within=1.0, stderr=""):
         """Esc with the pointer at window_at ends the program within the time, with status 0,
         nothing printed but stderr, and its window gone."""
+        within = exit_limit(within)
         self.x.keys("Escape", at=window_at)
         started = time.monotonic()
         status = program.wait(within + 4)
