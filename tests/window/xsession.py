@@ -717,8 +717,8 @@ class XSession:
         return picture
 
     def keys_shown(self, window, *names, at=None, timeout=3):
-        """Presses and releases keys in turn (as keys does) and returns the first picture drawn
-        after the program handled them all, for a scene that moves from frame to frame.
+        """Presses and releases keys in turn (as keys does) and returns a picture drawn after the
+        program handled them all, for a scene that moves from frame to frame.
 
         The program reads its events between frames, and the keys that lay the scene out act as
         the next frame begins; a picture that merely differs from the one before the keys may
