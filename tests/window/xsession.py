@@ -733,9 +733,11 @@ class XSession:
 def exit_limit(seconds):
     """A limit on the wall-clock time the program takes to end, as meant for the plain build.
 
-    Sanitized, the program needs about three times the processor time to end (there LeakSanitizer
-    checks the whole process, every thread stopped, before the display closes), and on two busy
-    cores each of those milliseconds waits its turn: the limit is three times as long.
+    Sanitized, the program needs several times the processor time to end: LeakSanitizer checks
+    the whole process before the display closes, and once a mouse button has been used it finds
+    the block libXi keeps for the event and starts its symbolizer to match it to the suppression
+    (0.18 s in all, against 0.05 s without buttons and 0.02 s plain). On two busy cores that time
+    waits for a core, past a second at times: the limit is three times as long.
     """
     return seconds * 3 if os.environ.get("VORTELLE_SANITIZED") else seconds
 
