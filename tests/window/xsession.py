@@ -735,7 +735,7 @@ def exit_limit(seconds):
 
     Sanitized, the program needs several times the processor time to end: LeakSanitizer checks
     the whole process before the display closes, and once a mouse button has been used it finds
-    the block libXi keeps for the event and starts its symbolizer to match it to the suppression
+    the block libXi keeps for the event and symbolizes its stack to match it to the suppression
     (0.18 s in all, against 0.05 s without buttons and 0.02 s plain). On two busy cores that time
     waits for a core, past a second at times: the limit is three times as long.
     """
