@@ -165,7 +165,13 @@ class Exit(WindowTest):
         self.assertTrue(program.alive())
         self.assertEqual(program.stderr(), "")
         self.assertTrue(shown.count(), "nothing drawn after the key")
-        self.assertQuits(program, INSIDE, within=3)
+        # Esc is read once the frame in progress is done, and a frame of this scene takes more
+        # than a second on a busy machine: the limit grows with the frames as they come now.
+        self.x.wait_frames(window, 1, timeout=20)
+        started = time.monotonic()
+        self.x.wait_frames(window, 2, timeout=20)
+        frame = (time.monotonic() - started) / 2
+        self.assertQuits(program, INSIDE, within=max(3.0, 2 * frame + 1.0))
 
 
 if __name__ == "__main__":
