@@ -6,6 +6,7 @@
 #include "registration.h"
 #include "scene/random.h"
 #include "scene/seeding.h"
+#include "scene/seeding_vector.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 
@@ -14,7 +15,7 @@
 static void seedBench(benchmark::State& state, std::int64_t target, int clumpTotal, int points,
                       int width, int height) {
   std::string reached;
-  if (!dispatchTo(target, seedSceneTarget, reached)) {
+  if (!dispatchTo(target, seedPointsTarget, reached)) {
     state.SkipWithError(("dispatch reached " + reached).c_str());
     return;
   }
