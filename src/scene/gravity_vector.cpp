@@ -344,7 +344,9 @@ HWY_INLINE void stepSpan(D d, Body* points) {
 }
 
 // Two spans side by side, each as in stepSpan, group g of the second in the phase of group g of
-// the first: twice the square roots and divisions ready in every phase. Only the AVX-512 targets,
+// the first: twice the square roots and divisions ready in every phase. In each slot of the
+// schedule the first span's three phases come before the second's, which measured 2 to 10 per
+// cent faster than each phase of both at once. Only the AVX-512 targets,
 // with 32 registers, take it (see stepSpan).
 template <class D>
 HWY_INLINE void stepTwoSpans(D d, Body* points) {
@@ -375,24 +377,24 @@ HWY_INLINE void stepTwoSpans(D d, Body* points) {
     const Body& now = clumps[c];
     const Body& next = clumps[c + 1];
     move<false>(d, now, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
-    move<false>(d, now, k3, px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3);
     k1 = coefficients(d, now, low1, high1);
-    k4 = coefficients(d, now, low4, high4);
     distances(d, now, px2, py2, pz2, low2, high2);
+    move<false>(d, now, k3, px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3);
+    k4 = coefficients(d, now, low4, high4);
     distances(d, now, px5, py5, pz5, low5, high5);
 
     distances(d, next, px0, py0, pz0, low0, high0);
-    distances(d, next, px3, py3, pz3, low3, high3);
     move<false>(d, now, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
-    move<false>(d, now, k4, px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4);
     k2 = coefficients(d, now, low2, high2);
+    distances(d, next, px3, py3, pz3, low3, high3);
+    move<false>(d, now, k4, px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4);
     k5 = coefficients(d, now, low5, high5);
 
     k0 = coefficients(d, next, low0, high0);
-    k3 = coefficients(d, next, low3, high3);
     distances(d, next, px1, py1, pz1, low1, high1);
-    distances(d, next, px4, py4, pz4, low4, high4);
     move<false>(d, now, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+    k3 = coefficients(d, next, low3, high3);
+    distances(d, next, px4, py4, pz4, low4, high4);
     move<false>(d, now, k5, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5);
   }
   const Body& lastClump = clumps[last];
