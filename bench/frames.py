@@ -32,6 +32,7 @@ it drives the programs through the window tests' own X session.
 import argparse
 import json
 import os
+import random
 import statistics
 import sys
 import time
@@ -138,13 +139,14 @@ class WindowPictures:
 def key_to_layout(x, binary, settle, presses):
     """Per press of the key 9 at 9 x 100,000: the seconds from the key to the end of the first
     frame that draws the new layout (None if none came within 10 s), how many frames ended
-    between the key and that one, the layout's frame (from the end of the frame before it) and
-    the usual frame before the key, in seconds.
+    between the key and that one, the layout's frame (from the end of the frame before it, which
+    was in progress at the key) and the usual frame before the key, in seconds.
 
     Every frame moves the points a little, so every frame changes the picture; a new layout
     moves every point at once and changes more of it. Before each press the frames of the
     running scene set the usual change, and the layout's frame is the first after the key that
-    changes LAYOUT_CHANGE times as many pixels or more."""
+    changes LAYOUT_CHANGE times as many pixels or more. The key comes at a random moment of a
+    frame, as a user's would, not just after one ends."""
     program = start(x, binary, 9, 100000)
     window = x.find_window(program, timeout=30)
     results = []
@@ -162,6 +164,7 @@ def key_to_layout(x, binary, settle, presses):
                 usual.append(change)
             threshold = LAYOUT_CHANGE * statistics.median(share for _, share in usual[1:])
             frame = statistics.median(b[0] - a[0] for a, b in zip(usual, usual[1:]))
+            time.sleep(random.uniform(0.0, frame))
             sent = time.monotonic()
             x.keys("9")
             before, previous_end = 0, usual[-1][0]
@@ -292,27 +295,31 @@ def main():
             frame_rate_table(x, programs, names, arguments, bench)
         print()
         print("| program | key 9 to the new layout's first frame at 9 x 100,000, ms: median |"
-              " fastest to slowest | quartiles | the layout's frame, ms: median, slowest |"
-              " usual frame, ms | frames ended between key and layout | presses (missed) |")
-        print("|---|---:|---:|---:|---:|---:|---:|---:|")
+              " fastest to slowest | quartiles | the frame in progress, from the key: slowest |"
+              " the layout's frame: median, slowest | usual frame |"
+              " frames ended between key and layout | presses (missed) |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
         for name, binary in zip(names, programs):
             results = key_to_layout(x, binary, arguments.settle, arguments.presses)
             found = [result for result in results if result[0] is not None]
             delays = sorted(1000 * result[0] for result in found)
             layouts = sorted(1000 * result[2] for result in found)
+            waits = sorted(1000 * (result[0] - result[2]) for result in found)
             frame = statistics.median(1000 * result[3] for result in results)
             between = sorted({result[1] for result in found})
+            missed = len(results) - len(found)
             if len(delays) >= 2:
                 low, _, high = statistics.quantiles(delays, n=4)
                 print(f"| {name} | {statistics.median(delays):.0f} |"
                       f" {delays[0]:.0f} to {delays[-1]:.0f} | {low:.0f} to {high:.0f} |"
+                      f" {max(0.0, waits[-1]):.0f} |"
                       f" {statistics.median(layouts):.0f}, {layouts[-1]:.0f} | {frame:.0f} |"
-                      f" {', '.join(map(str, between))} |"
-                      f" {len(results)} ({len(results) - len(found)}) |")
+                      f" {', '.join(map(str, between))} | {len(results)} ({missed}) |")
             else:
-                print(f"| {name} | - | - | - | - | {frame:.0f} | - |"
-                      f" {len(results)} ({len(results) - len(found)}) |")
-            print(f"|  | each press, ms: {', '.join(f'{d:.0f}' for d in delays)} | | | | | | |")
+                print(f"| {name} | - | - | - | - | - | {frame:.0f} | - |"
+                      f" {len(results)} ({missed}) |")
+            print(f"|  | each press, ms: {', '.join(f'{d:.0f}' for d in delays)} |"
+                  " | | | | | | |")
         if not arguments.no_bisect and not arguments.key_only:
             print()
             print("| program | most points per clump at 9 clumps that hold the display's rate |"
