@@ -12,8 +12,9 @@ real. With --emulate the program is an arm64 one, run under qemu-aarch64 as that
 arm64 loader and libraries that multiarch installs in /. The libraries to preload are then handed
 to the emulated loader (-E): in the host's LD_PRELOAD the host's loader would try them itself.
 
---rate SECONDS runs the program without the recorder for that long and prints freeglut's frame
-rates instead (GLUT_FPS), one a second.
+record_frames.py --rate SECONDS --faketime LIB [--emulate QEMU_CPU] PROGRAM [ARGS...] runs the
+program without the recorder for that long and prints freeglut's frame rates instead (GLUT_FPS),
+one a second.
 """
 
 import argparse
@@ -50,18 +51,18 @@ def recorded(path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--recorder", required=True, help="the frame recorder built for PROGRAM")
+    parser.add_argument("--recorder", help="the frame recorder built for PROGRAM")
     parser.add_argument("--faketime", required=True, help="libfaketime built for PROGRAM")
     parser.add_argument("--frames", type=int, default=12)
     parser.add_argument("--output", help="where the recorder writes a line per frame")
-    parser.add_argument("--emulate", metavar="QEMU_CPU", help="run an arm64 PROGRAM as this processor")
+    parser.add_argument("--emulate", metavar="QEMU_CPU", help="run an arm64 PROGRAM as it")
     parser.add_argument("--rate", type=float, metavar="SECONDS")
     parser.add_argument("--timeout", type=float, default=60, help="for the window and the frames")
     parser.add_argument("program")
     parser.add_argument("args", nargs="*")
     args = parser.parse_args()
-    if args.rate is None and args.output is None:
-        parser.error("--output is needed, unless --rate is given")
+    if args.rate is None and (args.output is None or args.recorder is None):
+        parser.error("--recorder and --output are needed, unless --rate is given")
     label = f"{os.path.basename(args.program)} {' '.join(args.args)}".strip()
     if args.emulate:
         label += f" (QEMU_CPU={args.emulate})"
@@ -105,8 +106,9 @@ def main():
         rates = [fps for _, _, fps in frame_rates(errors)]
         print(f"{label}: frames a second: {' '.join(f'{r:.1f}' for r in rates)}")
         errors = "\n".join(l for l in errors.splitlines() if not frame_rates(l))
-    if status != 0 or errors:
-        sys.exit(f"{label} ended with status {status}, saying: {errors!r}")
+    said = errors + program.stdout()
+    if status != 0 or said:
+        sys.exit(f"{label} ended with status {status}, saying: {said!r}")
 
 
 if __name__ == "__main__":
