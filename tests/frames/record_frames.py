@@ -12,6 +12,9 @@ real. With --emulate the program is an arm64 one, run under qemu-aarch64 as that
 arm64 loader and libraries that multiarch installs in /. The libraries to preload are then handed
 to the emulated loader (-E): in the host's LD_PRELOAD the host's loader would try them itself.
 
+With --root DIR the program, the recorder and libfaketime are those installed in an arm64 root
+(scripts/try-arm64-root makes one), and the program runs there through chroot.
+
 record_frames.py --rate SECONDS --faketime LIB [--emulate QEMU_CPU] PROGRAM [ARGS...] runs the
 program without the recorder for that long and prints freeglut's frame rates instead (GLUT_FPS),
 one a second.
@@ -31,6 +34,14 @@ FAKE_START = "@2024-01-01 00:00:00"
 def command(args, preload):
     """The command line and the extra environment that run the program with preload."""
     env = {"FAKETIME": FAKE_START, "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+    if args.root is not None:
+        # The kernel runs the root's arm64 programs under qemu-user-static (binfmt_misc), which
+        # reads QEMU_CPU too; the root's own env hands LD_PRELOAD to the root's own loader.
+        if args.emulate is not None:
+            env["QEMU_CPU"] = args.emulate
+        env["LD_PRELOAD"] = ""
+        preloaded = "LD_PRELOAD=" + ":".join(preload)
+        return ["chroot", args.root, "/usr/bin/env", preloaded, args.program, *args.args], env
     if args.emulate is None:
         env["LD_PRELOAD"] = ":".join(preload)
         return [args.program, *args.args], env
@@ -57,6 +68,11 @@ def main():
     parser.add_argument("--output", help="where the recorder writes a line per frame")
     parser.add_argument("--emulate", metavar="QEMU_CPU", help="run an arm64 PROGRAM as it")
     parser.add_argument("--rate", type=float, metavar="SECONDS")
+    parser.add_argument(
+        "--root",
+        help="run PROGRAM in this arm64 root (chroot); PROGRAM, --recorder and --faketime name "
+        "files there, and --output a file under it",
+    )
     parser.add_argument("--timeout", type=float, default=60, help="for the window and the frames")
     parser.add_argument("program")
     parser.add_argument("args", nargs="*")
@@ -67,12 +83,17 @@ def main():
     if args.emulate:
         label += f" (QEMU_CPU={args.emulate})"
 
-    preload = [os.path.abspath(args.faketime)]
+    # In a root the libraries are named as the root has them; the output is written through it.
+    where = os.path.abspath if args.root is None else str
+    preload = [where(args.faketime)]
     if args.rate is None:
-        preload.append(os.path.abspath(args.recorder))
+        preload.append(where(args.recorder))
     line, env = command(args, preload)
     if args.rate is None:
-        env["VORTELLE_FRAMES_FILE"] = os.path.abspath(args.output)
+        output = os.path.abspath(args.output)
+        if args.root is not None:
+            output = "/" + os.path.relpath(output, os.path.abspath(args.root))
+        env["VORTELLE_FRAMES_FILE"] = output
         env["VORTELLE_FRAMES_COUNT"] = str(args.frames)
         if os.path.exists(args.output):
             os.remove(args.output)
