@@ -52,6 +52,48 @@ TEST(FramePacing, WaitsOnlyWhileTheNextFrameIsNotYetDue) {
   }
 }
 
+TEST(FramePacing, DeadlinesKeepToTheScheduleUnlessAFrameIsAPeriodLate) {
+  struct Case {
+    int anyFrame;
+    std::int64_t previousDeadline, start, period, deadline;
+    const char* why;
+  };
+  constexpr std::int64_t d = 1000 * ms;  // the previous frame's deadline
+  const Case cases[] = {
+      {0, 0, 5 * ms, period, 5 * ms, "the first frame starts the schedule"},
+      {1, d, d + period, period, d + period, "on time"},
+      {1, d, d + period + 1 * ms, period, d + period,
+       "late by a millisecond (a timer rounded up): the next one comes that much sooner"},
+      {1, d, d + 2 * period - 1, period, d + period, "late by just under a period"},
+      {1, d, d + 2 * period, period, d + 2 * period, "late by a whole period: from now on"},
+      {1, d, d + 5 * period + 3 * ms, period, d + 5 * period + 3 * ms,
+       "late by several periods (a slow frame): from now on, no burst to catch up"},
+      {1, d, d + 100'000 * ms, period, d + 100'000 * ms,
+       "a clock that jumps ahead (a stopped process): from now on"},
+      {1, d, d - 3 * ms, period, d - 3 * ms, "a clock that jumps back: from now on"},
+      {1, d, d + 3 * ms, period, d + 3 * ms, "drawn before it was due: from its start"},
+      {1, d, d + period, 4'166'667, d + period,
+       "the period shrank (a faster mode): late by more than the new period, from now on"},
+      {1, d, d + 7 * ms, 4'166'667, d + 4'166'667,
+       "the new, shorter period: late by less than it, on the schedule"},
+      {1, d, d + 5 * ms, 0, d + 5 * ms, "unpaced: every frame its own start"},
+      {1, least, most, period, most, "the widest difference does not overflow"},
+      {1, most, least, period, least, "the widest negative difference"},
+      {1, most - period - 1, most, period, most - 1, "near the end of the clock's range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::int64_t deadline = frameDeadline(c.anyFrame, c.previousDeadline, c.start, c.period);
+    EXPECT_EQ(deadline, c.deadline);
+    // Never after the start, and never more than a period before it.
+    EXPECT_LE(deadline, c.start);
+    if (c.period > 0) {
+      EXPECT_LT(static_cast<std::uint64_t>(c.start) - static_cast<std::uint64_t>(deadline),
+                static_cast<std::uint64_t>(c.period));
+    }
+  }
+}
+
 TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
   struct Case {
     double hertz;
@@ -62,9 +104,13 @@ TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
       {60.0, 16'666'667, "60 Hz"},
       {59.94, 16'683'350, "a television rate"},
       {144.0, 6'944'444, "a fast monitor"},
-      {1.0, 1'000'000'000, "the slowest rate taken"},
+      {240.0, 4'166'667, "the fastest monitors in common use"},
+      {10.0, 100'000'000, "the slowest rate taken"},
+      {1000.0, 1'000'000, "the fastest rate taken, one millisecond"},
       {0.0, 16'666'667, "no rate reported, as Xvfb"},
-      {0.5, 16'666'667, "below 1 Hz: not a display's"},
+      {9.99, 16'666'667, "below 10 Hz: not a display's"},
+      {1000.5, 16'666'667, "beyond what GLUT's millisecond timers can pace"},
+      {4294967295.0, 16'666'667, "a mode that reports nonsense"},
       {-60.0, 16'666'667, "negative"},
       {std::nan(""), 16'666'667, "not a number"},
       {INFINITY, 16'666'667, "infinite"},

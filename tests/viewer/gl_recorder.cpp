@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "viewer/frame_pacing.h"
@@ -113,9 +114,12 @@ void glutInitWindowSize(int width, int height) {
   record("glutInitWindowSize(%d, %d)", width, height);
 }
 
-// Takes "-display NAME" out of the arguments, as GLUT does with its own options.
+// Records the arguments it is given and takes "-display NAME" out of them, as GLUT does with its
+// own options.
 void glutInit(int* argc, char** argv) {
-  record("glutInit(%d)", *argc);
+  std::string given = "glutInit(";
+  for (int i = 0; i < *argc; ++i) given += (i == 0 ? "" : " ") + std::string(argv[i]);
+  glCalls.push_back(given + ")");
   for (int i = 1; i + 1 < *argc; ++i) {
     if (std::strcmp(argv[i], "-display") == 0) {
       for (int j = i; j + 2 <= *argc; ++j) argv[j] = argv[j + 2];

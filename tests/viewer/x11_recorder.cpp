@@ -7,9 +7,48 @@
 double refreshRateAnswer = 0.0;
 std::map<std::string, ParsedGeometry> geometryAnswers;
 
+bool ownDisplayAnswer = true;
+int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
+bool monitorsChangedAnswer = false;
+
 void resetX11Recorder() {
   refreshRateAnswer = 0.0;
   geometryAnswers.clear();
+  ownDisplayAnswer = true;
+  screenWidthAnswer = 1280;
+  screenHeightAnswer = 1024;
+  monitorsChangedAnswer = false;
+}
+
+// The program's own connection.
+
+bool openOwnDisplay(const char* name) {
+  glCalls.push_back(std::string("openOwnDisplay(") + (name != nullptr ? name : "null") + ")");
+  return ownDisplayAnswer;
+}
+
+void ownScreenSize(int& width, int& height) {
+  width = screenWidthAnswer;
+  height = screenHeightAnswer;
+}
+
+void glutInitStarts() {
+  glCalls.push_back("glutInitStarts()");
+}
+
+void glutInitDone() {
+  glCalls.push_back("glutInitDone()");
+}
+
+void watchMonitors() {
+  glCalls.push_back("watchMonitors()");
+}
+
+bool monitorsChanged() {
+  glCalls.push_back("monitorsChanged()");
+  const bool changed = monitorsChangedAnswer;
+  monitorsChangedAnswer = false;
+  return changed;
 }
 
 // Refresh rate of the display.

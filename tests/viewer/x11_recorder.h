@@ -3,11 +3,12 @@
 #include <map>
 #include <string>
 
+#include "viewer/display_connection.h"
 #include "viewer/x11.h"
 
-// The recording stand-in for the viewer's X calls (viewer/x11.h): each call is appended to glCalls
-// as text, in order with the GL calls, and answers from the values here. resetRecorder resets them
-// through resetX11Recorder.
+// The recording stand-in for the viewer's X calls (viewer/x11.h, viewer/display_connection.h): each
+// call is appended to glCalls as text, in order with the GL calls, and answers from the values
+// here. resetRecorder resets them through resetX11Recorder.
 
 // Refresh rate of the display.
 extern double refreshRateAnswer;
@@ -15,5 +16,11 @@ extern double refreshRateAnswer;
 // Window identity, placement and -geometry. parseGeometry answers from geometryAnswers by its text
 // and reads nothing where no answer is given.
 extern std::map<std::string, ParsedGeometry> geometryAnswers;
+
+// The program's own connection: whether it opens, and the screen's size.
+extern bool ownDisplayAnswer;
+extern int screenWidthAnswer, screenHeightAnswer;
+// What monitorsChanged answers, once: it is false again after it was read.
+extern bool monitorsChangedAnswer;
 
 void resetX11Recorder();
