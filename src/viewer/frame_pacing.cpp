@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "viewer/display_connection.h"
 #include "viewer/gl.h"
 #include "viewer/monotonic_clock.h"
 #include "viewer/render.h"
@@ -11,7 +12,7 @@
 std::int64_t refreshPeriod = refreshPeriodAtStart;
 int refreshPeriodStale = refreshPeriodStaleAtStart;
 int anyFrameStarted = anyFrameStartedAtStart;
-std::int64_t lastFrameStart = lastFrameStartAtStart;
+std::int64_t lastFrameDeadline = lastFrameDeadlineAtStart;
 int frameTimerPending = frameTimerPendingAtStart;
 
 // The difference of any two values with later >= earlier fits unsigned.
@@ -43,7 +44,8 @@ std::int64_t refreshPeriodForRate(double hertz) {
 }
 
 static std::int64_t timeUntilNextFrame() {
-  return timeUntilFrameDue(anyFrameStarted, lastFrameStart, monotonicNanoseconds(), refreshPeriod);
+  return timeUntilFrameDue(anyFrameStarted, lastFrameDeadline, monotonicNanoseconds(),
+                           refreshPeriod);
 }
 
 bool frameDueNow() {
@@ -51,8 +53,9 @@ bool frameDueNow() {
 }
 
 void beginFrame() {
+  lastFrameDeadline =
+      frameDeadline(anyFrameStarted, lastFrameDeadline, monotonicNanoseconds(), refreshPeriod);
   anyFrameStarted = 1;
-  lastFrameStart = monotonicNanoseconds();
 }
 
 // GLUT's timers count whole milliseconds and may fire up to one early: the wait is rounded up and
@@ -79,9 +82,16 @@ void waitForNextFrame() {
 }
 
 void readRefreshPeriodIfStale() {
+  if (monitorsChanged()) refreshPeriodStale = 1;
   if (refreshPeriodStale == 0) return;
   refreshPeriod = refreshPeriodForRate(displayRefreshRate());
   refreshPeriodStale = 0;
+}
+
+// The window's place on the screen is asked of the server once the period is next read, not here:
+// a window manager's move sends many of these a frame.
+void onPosition(int /*x*/, int /*y*/) {
+  refreshPeriodStale = 1;
 }
 
 void onFrameTimer(int /*value*/) {

@@ -10,15 +10,16 @@
 // The display's refresh period; 60 Hz until the display has been asked.
 inline constexpr std::int64_t refreshPeriodAtStart = 16'666'667;
 extern std::int64_t refreshPeriod;
-// 1 while the period may no longer be the display's: until the window is first shown, and after
-// every resize (going full screen or back can put the window on another monitor).
+// 1 while the period may no longer be the display's: until the window is first shown, after every
+// resize or move (the window may be on another monitor) and after RandR reports a change of the
+// monitors (another mode, a monitor added or taken away).
 inline constexpr int refreshPeriodStaleAtStart = 1;
 extern int refreshPeriodStale;
-// 1 once a frame has been drawn; lastFrameStart is when the latest one started.
+// 1 once a frame has been drawn; lastFrameDeadline is the deadline the latest one kept to.
 inline constexpr int anyFrameStartedAtStart = 0;
 extern int anyFrameStarted;
-inline constexpr std::int64_t lastFrameStartAtStart = 0;
-extern std::int64_t lastFrameStart;
+inline constexpr std::int64_t lastFrameDeadlineAtStart = 0;
+extern std::int64_t lastFrameDeadline;
 // 1 from arming the frame timer until it fires; GLUT always fires its timers.
 inline constexpr int frameTimerPendingAtStart = 0;
 extern int frameTimerPending;
@@ -53,6 +54,8 @@ void beginFrame();
 void askForFrame();
 // From the idle callback once the next frame is not yet due: the loop sleeps until the deadline.
 void waitForNextFrame();
-// Asks the display for its refresh rate if the period is stale.
+// Asks the display for its refresh rate if the period is stale or RandR reported a change.
 void readRefreshPeriodIfStale();
+// GLUT's report that the window moved.
+void onPosition(int x, int y);
 void onFrameTimer(int value);

@@ -13,6 +13,7 @@
 #include "scene/storage.h"
 #include "viewer/command_line.h"
 #include "viewer/display_connection.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/geometry_option.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
@@ -127,6 +128,7 @@ int runProgram(int argc, char** argv) {
   glutKeyboardFunc(onKeyboard);
   glutMouseFunc(onMouse);
   glutMotionFunc(onMotion);
+  glutPositionFunc(onPosition);
   glutVisibilityFunc(onVisibility);
   glEnable(GL_DEPTH_TEST);
   readCommandLineOrExit(argc, argv);

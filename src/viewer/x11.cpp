@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 // Window identity, placement and -geometry.
 
@@ -63,6 +64,22 @@ extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty*
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(nextIcon),
                     nextIconLength);
+  }
+  // Xlib names the machine (WM_CLIENT_MACHINE) in every case; freeglut adds the process only
+  // where a window manager runs, while a pager or a tool that ends a stuck program looks for both.
+  const long process = getpid();
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&process), 1);
+  // The title in UTF-8, which desktops read before WM_NAME. It is plain ASCII, so WM_NAME's
+  // Latin-1 bytes are the same text.
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  if (windowName != nullptr && windowName->value != nullptr) {
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+                    PropModeReplace, windowName->value, static_cast<int>(windowName->nitems));
+  }
+  if (iconName != nullptr && iconName->value != nullptr) {
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8,
+                    PropModeReplace, iconName->value, static_cast<int>(iconName->nitems));
   }
 }
 

@@ -201,7 +201,7 @@ TEST_F(Paced, PointerEventsAskForTheNextFrameDueAndNoSooner) {
   EXPECT_EQ(at(period, [] { onMotion(30, 20); }), Calls{"glutPostRedisplay()"});
 }
 
-TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResize) {
+TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResizeMoveOrChange) {
   refreshRateAnswer = 144.0;
   at(0, onDisplay);
   EXPECT_EQ(at(1 * ms, onIdle), (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(6)}));
@@ -214,6 +214,40 @@ TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResize) {
   glCalls.clear();
   EXPECT_EQ(at(3 * ms, onIdle).front(), "displayRefreshRate()");
   EXPECT_EQ(refreshPeriod, period);
+  // Moved onto another monitor, without a resize.
+  refreshRateAnswer = 75.0;
+  onPosition(1300, 10);
+  glCalls.clear();
+  EXPECT_EQ(at(4 * ms, onIdle).front(), "displayRefreshRate()");
+  EXPECT_EQ(refreshPeriod, 13'333'333);
+  // RandR reports another mode on the monitor; nothing else changed.
+  refreshRateAnswer = 240.0;
+  monitorsChangedAnswer = true;
+  EXPECT_EQ(at(5 * ms, onIdle).front(), "displayRefreshRate()");
+  EXPECT_EQ(refreshPeriod, 4'166'667);
+  EXPECT_EQ(at(6 * ms, onIdle), Calls{"glutPostRedisplay()"}) << "one change, one reading";
+}
+
+TEST_F(Paced, ANewPeriodCountsFromTheLatestFrameWithoutABurst) {
+  at(0, onDisplay);
+  at(1 * ms, onIdle);
+  // Switched from 60 to 240 Hz while the loop sleeps: seen when the timer brings the idle
+  // callback back. The frame due then is drawn, and the next one is a new period after it, not at
+  // once to make up for the frames the old period did not draw.
+  refreshRateAnswer = 240.0;
+  monitorsChangedAnswer = true;
+  EXPECT_EQ(timerAt(period), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period, onIdle), (Calls{"displayRefreshRate()", "glutPostRedisplay()"}));
+  EXPECT_EQ(at(period, onDisplay).size(), 18u);
+  EXPECT_EQ(at(period + 1 * ms, onIdle), (Calls{"glutIdleFunc(null)", timer(4)}));
+  EXPECT_EQ(timerAt(period + 4'166'667), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period + 4'166'667, onDisplay).size(), 18u);
+  // Back to 30 Hz: the whole of the longer period is waited.
+  refreshRateAnswer = 30.0;
+  monitorsChangedAnswer = true;
+  installedCallbacks.idle = onIdle;
+  EXPECT_EQ(at(period + 4'166'667 + 1 * ms, onIdle),
+            (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(33)}));
 }
 
 TEST_F(Paced, AWindowThatCannotBeSeenIsLeftAsleep) {
@@ -234,7 +268,8 @@ TEST_F(Paced, AWindowThatCannotBeSeenIsLeftAsleep) {
 // then due timers (whole milliseconds, as GLUT counts them), then a posted redisplay, then the
 // idle callback, or else a sleep until the next timer or event. A drawn frame takes frameCost.
 // Returns the frames drawn in one second.
-int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery) {
+int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery, double hertz) {
+  refreshRateAnswer = hertz;
   std::int64_t now = 0, nextMotion = motionEvery > 0 ? 0 : most;
   std::int64_t timerDue = -1;  // in whole milliseconds, -1 for none
   bool redisplay = false;
@@ -286,19 +321,27 @@ int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery) {
 TEST_F(Paced, ASimulatedLoopDrawsAtMostOneFrameAPeriodAndNeverStalls) {
   struct Case {
     std::int64_t frameCost, motionEvery;
+    double hertz;
     int least, most;
     const char* why;
   };
+  // Waits are rounded up to whole milliseconds, yet the schedule holds the display's rate: at
+  // least 97 % of it.
   const Case cases[] = {
-      {1 * ms, 0, 55, 60, "cheap frames: about the refresh rate"},
-      {1 * ms, 2 * ms, 55, 60, "a drag at 500 events a second does not speed it up"},
-      {30 * ms, 0, 33, 34, "frames longer than a period: one after the other"},
-      {30 * ms, 1 * ms, 33, 34, "the same with a drag"},
+      {1 * ms, 0, 0.0, 59, 60, "cheap frames: the refresh rate"},
+      {1 * ms, 2 * ms, 0.0, 59, 60, "a drag at 500 events a second does not speed it up"},
+      {1 * ms, 0, 30.0, 30, 30, "at 30 Hz"},
+      {1 * ms, 0, 144.0, 140, 144, "at 144 Hz"},
+      {1 * ms, 0, 240.0, 233, 240, "at 240 Hz"},
+      {1 * ms, 1 * ms, 240.0, 233, 240, "at 240 Hz with a drag"},
+      {30 * ms, 0, 0.0, 33, 34, "frames longer than a period: one after the other"},
+      {30 * ms, 1 * ms, 0.0, 33, 34, "the same with a drag"},
+      {5 * ms, 0, 240.0, 200, 200, "a little longer than a period at 240 Hz: no wait added"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     SetUp();
-    const int frames = framesInASecond(c.frameCost, c.motionEvery);
+    const int frames = framesInASecond(c.frameCost, c.motionEvery, c.hertz);
     EXPECT_GE(frames, c.least);
     EXPECT_LE(frames, c.most);
   }

@@ -55,6 +55,7 @@ static const char* nameOf(Function function) {
   } else if constexpr (std::is_same_v<Function, void (*)(int, int)>) {
     if (function == onReshape) return "onReshape";
     if (function == onMotion) return "onMotion";
+    if (function == onPosition) return "onPosition";
   } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
     if (function == onVisibility) return "onVisibility";
     if (function == onFrameTimer) return "onFrameTimer";
@@ -152,6 +153,10 @@ void glutMouseFunc(void (*callback)(int, int, int, int)) {
 void glutMotionFunc(void (*callback)(int, int)) {
   installedCallbacks.motion = callback;
   record("glutMotionFunc(%s)", nameOf(callback));
+}
+void glutPositionFunc(void (*callback)(int, int)) {
+  installedCallbacks.position = callback;
+  record("glutPositionFunc(%s)", nameOf(callback));
 }
 void glutVisibilityFunc(void (*callback)(int)) {
   installedCallbacks.visibility = callback;

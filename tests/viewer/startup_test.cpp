@@ -62,6 +62,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutKeyboardFunc(onKeyboard)",
       "glutMouseFunc(onMouse)",
       "glutMotionFunc(onMotion)",
+      "glutPositionFunc(onPosition)",
       "glutVisibilityFunc(onVisibility)",
       "glEnable(GL_DEPTH_TEST)",
       "glutIdleFunc(onIdle)",

@@ -31,7 +31,7 @@ class ViewerFixture : public SceneFixture<Base> {
     refreshPeriod = refreshPeriodAtStart;
     refreshPeriodStale = refreshPeriodStaleAtStart;
     anyFrameStarted = anyFrameStartedAtStart;
-    lastFrameStart = lastFrameStartAtStart;
+    lastFrameDeadline = lastFrameDeadlineAtStart;
     frameTimerPending = frameTimerPendingAtStart;
   }
 };

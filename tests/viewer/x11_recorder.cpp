@@ -45,7 +45,6 @@ void watchMonitors() {
 }
 
 bool monitorsChanged() {
-  glCalls.push_back("monitorsChanged()");
   const bool changed = monitorsChangedAnswer;
   monitorsChangedAnswer = false;
   return changed;
