@@ -1,6 +1,7 @@
 #include "viewer/display_connection.h"
 
 #include <GL/glx.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <X11/extensions/Xrandr.h>
@@ -86,6 +87,29 @@ extern "C" int XGetWindowProperty(Display* display, Window window, Atom property
   *bytesAfter = 0;
   *value = nullptr;
   return Success;
+}
+
+// The window that property of window names, or None.
+static Window namedWindow(Window window, Atom property) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, bytesAfter = 0;
+  unsigned char* value = nullptr;
+  Window named = None;
+  // A window that is gone fails the request, and the error is the own connection's.
+  if (XGetWindowProperty(ownDisplay, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &bytesAfter, &value) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1) {
+    named = static_cast<Window>(reinterpret_cast<unsigned long*>(value)[0]);
+  }
+  if (value != nullptr) XFree(value);
+  return named;
+}
+
+bool windowManagerRuns() {
+  const Atom check = XInternAtom(ownDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+  const Window named = namedWindow(DefaultRootWindow(ownDisplay), check);
+  return named != None && namedWindow(named, check) == named;
 }
 
 // Refresh rate of the display.

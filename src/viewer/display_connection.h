@@ -20,6 +20,11 @@ void ownScreenSize(int& width, int& height);
 void glutInitStarts();
 void glutInitDone();
 
+// Whether a window manager runs now, as freeglut judges it at start-up: the root names a window
+// that names itself in _NET_SUPPORTING_WM_CHECK. freeglut asks only once, so once the window
+// manager has died its full screen asks no one.
+bool windowManagerRuns();
+
 // Asks RandR to report every change of the screen, a CRTC or an output, and reads the monitors.
 void watchMonitors();
 // True once after RandR reported a change since the last call, which reads the monitors afresh.

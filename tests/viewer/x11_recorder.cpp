@@ -10,6 +10,7 @@ std::map<std::string, ParsedGeometry> geometryAnswers;
 bool ownDisplayAnswer = true;
 int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
 bool monitorsChangedAnswer = false;
+bool windowManagerAnswer = true;
 
 void resetX11Recorder() {
   refreshRateAnswer = 0.0;
@@ -18,6 +19,7 @@ void resetX11Recorder() {
   screenWidthAnswer = 1280;
   screenHeightAnswer = 1024;
   monitorsChangedAnswer = false;
+  windowManagerAnswer = true;
 }
 
 // The program's own connection.
@@ -38,6 +40,11 @@ void glutInitStarts() {
 
 void glutInitDone() {
   glCalls.push_back("glutInitDone()");
+}
+
+bool windowManagerRuns() {
+  glCalls.push_back("windowManagerRuns()");
+  return windowManagerAnswer;
 }
 
 void watchMonitors() {

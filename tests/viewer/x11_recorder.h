@@ -20,6 +20,8 @@ extern std::map<std::string, ParsedGeometry> geometryAnswers;
 // The program's own connection: whether it opens, and the screen's size.
 extern bool ownDisplayAnswer;
 extern int screenWidthAnswer, screenHeightAnswer;
+// What windowManagerRuns answers.
+extern bool windowManagerAnswer;
 // What monitorsChanged answers, once: it is false again after it was read. It is asked every idle
 // turn, like the clock, and like the clock it is not recorded.
 extern bool monitorsChangedAnswer;

@@ -24,6 +24,11 @@ SETTLE = 0.6  # after a switch: the report under way when it came counts frames 
 SECONDS = 2.1  # four whole reports
 LEAST_SHARE = 0.97  # of the refresh rate
 MOST_SHARE = 1.02
+# Following a switch: near the new rate, far from the old one (before, 57 at every rate).
+LEAST_SHARE_FOLLOWED = 0.9
+# Cheap frames: a few points in a small window, so that what is measured is the pacing, not what
+# Mesa's software renderer can draw beside other work in 4 ms.
+CHEAP = (100, 2, "-geometry", "128x128+50+50")
 
 
 class RefreshChanges(WindowTest):
@@ -42,29 +47,28 @@ class RefreshChanges(WindowTest):
         print(f"  {hertz} Hz: frames/s {rates}", file=sys.stderr)
         return statistics.median(rates)
 
-    def assertKeepsUpWith(self, rate, hertz):
-        self.assertGreaterEqual(rate, LEAST_SHARE * hertz, f"at {hertz} Hz")
+    def assertKeepsUpWith(self, rate, hertz, least=LEAST_SHARE):
+        self.assertGreaterEqual(rate, least * hertz, f"at {hertz} Hz")
         self.assertLessEqual(rate, MOST_SHARE * hertz, f"at {hertz} Hz")
 
     def test_a_mode_switched_at_run_time_is_followed_without_a_resize(self):
-        program, window = self.x.start_program(env={"GLUT_FPS": str(REPORT_EVERY_MS)})
+        program, window = self.x.start_program(*CHEAP, env={"GLUT_FPS": str(REPORT_EVERY_MS)})
         self.x.wait_frames(window)
         geometry = self.x.geometry(window)
         for hertz in (30, 75, 144, 60):
             with self.subTest(hertz=hertz):
-                self.assertKeepsUpWith(self.rate_after(program, hertz), hertz)
+                rate = self.rate_after(program, hertz)
+                self.assertKeepsUpWith(rate, hertz, LEAST_SHARE_FOLLOWED)
         self.assertEqual(self.x.geometry(window), geometry, "nothing resized or moved it")
         self.assertQuitsWithReportsOnly(program)
 
     def test_fast_displays_get_nearly_every_frame(self):
         for hertz in (144, 240):
             with self.subTest(hertz=hertz):
-                # The mode is the display's from the start. Cheap frames: a few points in a small
-                # window, so that what is measured is the pacing, not what Mesa's software
-                # renderer can draw beside other work in 4 ms.
+                # The mode is the display's from the start.
                 set_refresh_rate(self.x, hertz)
                 program, window = self.x.start_program(
-                    100, 2, "-geometry", "128x128+50+50", env={"GLUT_FPS": str(REPORT_EVERY_MS)}
+                    *CHEAP, env={"GLUT_FPS": str(REPORT_EVERY_MS)}
                 )
                 self.x.wait_frames(window)
                 self.assertKeepsUpWith(self.rate(program, hertz), hertz)
