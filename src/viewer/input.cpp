@@ -5,6 +5,7 @@
 #include "scene/body.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
+#include "viewer/display_connection.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/render.h"
@@ -79,7 +80,17 @@ static void enterFullScreen() {
   savedWindowY = glutGet(GLUT_WINDOW_Y);
   savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
   savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-  glutFullScreen();
+  if (windowManagerRuns()) {
+    glutFullScreen();
+    return;
+  }
+  // freeglut learns at start-up whether a window manager runs, and then asks it for full screen
+  // for good: once it has died nobody would act on that. The window takes the screen itself, as
+  // freeglut's own full screen does where none ran at start-up.
+  const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+  const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+  glutPositionWindow(0, 0);
+  glutReshapeWindow(screenWidth, screenHeight);
 }
 
 static void restoreWindow() {

@@ -14,6 +14,7 @@
 #include "stderr_capture.h"
 #include "viewer/gl.h"
 #include "viewer_fixture.h"
+#include "x11_recorder.h"
 
 namespace {
 
@@ -208,13 +209,11 @@ std::vector<std::string> join(const std::vector<std::vector<std::string>>& parts
 }
 
 // What f asks of GLUT when it saves the geometry and goes full screen.
-const std::vector<std::string> saveAndGoFullScreen = {"glutGet(GLUT_WINDOW_WIDTH)",
-                                                      "glutGet(GLUT_SCREEN_WIDTH)",
-                                                      "glutGet(GLUT_WINDOW_X)",
-                                                      "glutGet(GLUT_WINDOW_Y)",
-                                                      "glutGet(GLUT_WINDOW_WIDTH)",
-                                                      "glutGet(GLUT_WINDOW_HEIGHT)",
-                                                      "glutFullScreen()"};
+const std::vector<std::string> saveAndGoFullScreen = {
+    "glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)",
+    "glutGet(GLUT_WINDOW_X)",     "glutGet(GLUT_WINDOW_Y)",
+    "glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_WINDOW_HEIGHT)",
+    "windowManagerRuns()",        "glutFullScreen()"};
 // What f asks when the window is as wide as the screen already.
 const std::vector<std::string> compareWidthsOnly = {"glutGet(GLUT_WINDOW_WIDTH)",
                                                     "glutGet(GLUT_SCREEN_WIDTH)"};
@@ -273,6 +272,23 @@ TEST_F(Input, SecondFullScreenKeepsTheFirstSavedGeometry) {
                  {GLUT_WINDOW_HEIGHT, 1024},
                  {GLUT_SCREEN_WIDTH, 1280}};
   onKeyboard('f', 0, 0);
+  glCalls.clear();
+  onKeyboard('w', 0, 0);
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+                                      "glutReshapeWindow(300, 400)"}));
+}
+
+TEST_F(Input, WithoutAWindowManagerFullScreenTakesTheScreenItself) {
+  // One that ran at start-up and has died since: GLUT would still ask it.
+  windowManagerAnswer = false;
+  glutAnswers = {{GLUT_WINDOW_X, 70},       {GLUT_WINDOW_Y, 80},       {GLUT_WINDOW_WIDTH, 300},
+                 {GLUT_WINDOW_HEIGHT, 400}, {GLUT_SCREEN_WIDTH, 1280}, {GLUT_SCREEN_HEIGHT, 1024}};
+  onKeyboard('f', 0, 0);
+  EXPECT_EQ(std::vector<std::string>(glCalls.end() - 5, glCalls.end()),
+            (std::vector<std::string>{"windowManagerRuns()", "glutGet(GLUT_SCREEN_WIDTH)",
+                                      "glutGet(GLUT_SCREEN_HEIGHT)", "glutPositionWindow(0, 0)",
+                                      "glutReshapeWindow(1280, 1024)"}));
   glCalls.clear();
   onKeyboard('w', 0, 0);
   EXPECT_EQ(glCalls,

@@ -3,6 +3,8 @@
 
 - A window manager that died leaves the root's _NET_SUPPORTING_WM_CHECK naming a window that is
   gone: the program starts and works, and f takes the whole screen by resizing the window itself.
+  One that dies while the program runs leaves f to do the same, though GLUT, which looked at start,
+  would ask the dead window manager.
 - -geometry numbers beyond what X holds: sides are cut to 16384, places held to the server's
   16-bit coordinates, and the window and its WM_NORMAL_HINTS agree.
 - Nothing the libraries print reaches the terminal raw: GLUT's messages name the program escaped,
@@ -15,6 +17,7 @@
 """
 
 import os
+import signal
 import socket
 import subprocess
 import tempfile
@@ -77,6 +80,22 @@ class HostileStart(WindowTest):
         self.x.wait_geometry(window, (50, 50, 512, 512))
         self.x.wait_frames(window)
         self.assertQuits(program, INSIDE)
+
+    def test_full_screen_works_after_the_window_manager_dies_under_the_running_program(self):
+        self.x.start_window_manager("fluxbox")
+        program, window = self.x.start_program()
+        self.x.wait_frames(window)
+        before = self.x.settled_geometry(window)
+        os.killpg(self.x.window_manager.pid, signal.SIGKILL)
+        self.x.window_manager.wait()
+        self.x.window_manager = None
+        # The server gives the window back to the root; the focus follows the pointer again.
+        inside = (before[0] + 100, before[1] + 100)
+        self.x.keys("f", at=inside)
+        self.x.wait_geometry(window, (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
+        self.x.keys("w", at=INSIDE)
+        self.x.wait_geometry(window, before)
+        self.assertQuits(program, inside)
 
     def test_geometry_that_would_wrap_gives_what_it_says(self):
         cases = [
