@@ -22,6 +22,7 @@ int savedWindowWidth = savedWindowWidthAtStart;
 int savedWindowHeight = savedWindowHeightAtStart;
 
 int layoutPending = layoutPendingAtStart;
+int windowModePending = windowModePendingAtStart;
 
 // Pointer positions and view values are unbounded, so differences wrap as two's complement
 // instead of overflowing.
@@ -101,6 +102,22 @@ static void restoreWindow() {
   glutReshapeWindow(savedWindowWidth, savedWindowHeight);
 }
 
+void runPendingWindowMode() {
+  const int mode = windowModePending;
+  windowModePending = 0;
+  if (mode == 'f') {
+    enterFullScreen();
+  } else if (mode == 'w') {
+    restoreWindow();
+  }
+}
+
+static void askForWindowMode(unsigned char key) {
+  windowModePending = key;
+  // A window that cannot be seen draws no frame to carry the request out.
+  if (windowVisible == 0) runPendingWindowMode();
+}
+
 void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
   if (key == 27) {
     quitProgram(0);
@@ -108,9 +125,7 @@ void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
     layoutPending = 1;
   } else if (key >= '1' && key <= '9') {
     changeClumpCount(key - '0');
-  } else if (key == 'f') {
-    enterFullScreen();
-  } else if (key == 'w') {
-    restoreWindow();
+  } else if (key == 'f' || key == 'w') {
+    askForWindowMode(key);
   }
 }

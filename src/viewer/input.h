@@ -34,6 +34,14 @@ inline constexpr int layoutPendingAtStart = 0;
 // thing in every frame.
 void runPendingLayout();
 
+// 'f' or 'w', the last of those keys since the last frame, or 0. Each costs the X server round
+// trips, and a flood of them while no frame was drawn took many seconds to work through before
+// Esc; so the last one wins and is carried out as the next frame begins.
+extern int windowModePending;
+inline constexpr int windowModePendingAtStart = 0;
+// The full screen or window that keys asked for since the last frame: first thing in every frame.
+void runPendingWindowMode();
+
 void onMouse(int button, int state, int x, int y);
 void onMotion(int x, int y);
 void onKeyboard(unsigned char key, int x, int y);

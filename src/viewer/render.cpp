@@ -28,7 +28,9 @@ void onDisplay() {
     askForFrame();
     return;
   }
-  // Keys that lay the scene out take effect here, once for all that came since the last frame.
+  // Keys that change the window or lay the scene out take effect here, once for all that came
+  // since the last frame.
+  runPendingWindowMode();
   runPendingLayout();
   beginFrame();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -28,6 +28,7 @@ class ViewerFixture : public SceneFixture<Base> {
     savedWindowWidth = savedWindowWidthAtStart;
     savedWindowHeight = savedWindowHeightAtStart;
     layoutPending = layoutPendingAtStart;
+    windowModePending = windowModePendingAtStart;
     refreshPeriod = refreshPeriodAtStart;
     refreshPeriodStale = refreshPeriodStaleAtStart;
     anyFrameStarted = anyFrameStartedAtStart;
