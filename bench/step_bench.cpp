@@ -4,6 +4,7 @@
 
 #include "per_item.h"
 #include "scene/gravity.h"
+#include "scene/gravity_vector.h"
 #include "shared/scene_fixture.h"
 
 // One item is one pair update: clumps * clumps * points per tick.

@@ -19,10 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/seeding.h"
 #include "scene/seeding_acceptance.h"
 #include "scene/seeding_extents.h"
+#include "scene/seeding_passes.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "viewer/command_line.h"
@@ -72,7 +73,7 @@ void checkSeededScene(int width, int height) {
     require(std::fabs(clump.position[0]) <= halfWidth && std::fabs(clump.position[2]) <= halfWidth,
             "clump beyond the width");
     require(std::fabs(clump.position[1]) <= halfHeight, "clump beyond the height");
-    require(clump.mass == 1000.0f, "clump mass");
+    require(clump.mass == clumpMass, "clump mass");
     for (int p = 0; p < pointsPerClump; ++p) {
       const Body& point = clumpPoints[c][p];
       for (int axis = 0; axis < 3; ++axis) {
@@ -85,7 +86,7 @@ void checkSeededScene(int width, int height) {
       const double dy = static_cast<double>(point.position[1]) - clump.position[1];
       require(static_cast<float>(std::sqrt(dx * dx + dy * dy)) <= radius,
               "point beyond the acceptance radius");
-      require(point.velocity[2] == 0.0f && point.mass == 1.0f, "point velocity z or mass");
+      require(point.velocity[2] == 0.0f && point.mass == pointMass, "point velocity z or mass");
     }
   }
 }
@@ -137,7 +138,7 @@ void checkEachReading(int argc, char** argv) {
 // give. True when the program would go on to lay out a scene.
 bool checkCommandLine(int argc, char** argv) {
   CommandLineAction action = CommandLineAction::run;
-  int points = 500, clumpsWanted = 8;
+  int points = pointsPerClumpAtStart, clumpsWanted = clumpCountAtStart;
   if (argc == 2 && std::strcmp(argv[1], "-h") == 0) {
     action = CommandLineAction::usage;
   } else if (argc == 2 || argc == 3) {
@@ -199,13 +200,15 @@ void checkScene(int width, int height) {
   if (attempts > attemptBudget && bytes > 0 && bytes - 1 < limit) limit = bytes - 1;
   sceneStorageLimit = limit;
 
-  const int requested = clumpCount;
+  // A refusal puts both counts back, so what was asked for is read first.
+  const int requested = clumpCount, requestedPoints = pointsPerClump;
   const bool held = allocateScene();
-  const bool fits = (bytes != 0 || requested <= 0 || pointsPerClump <= 0) && bytes <= limit;
+  const bool fits = (bytes != 0 || requested <= 0 || requestedPoints <= 0) && bytes <= limit;
   require(held == fits, "allocateScene disagrees with the size and the limit");
   if (!held) {
     // The previous scene, none, stays.
-    require(clumpCount == 0 && clumps == nullptr && clumpPoints == nullptr, "refusal kept a count");
+    require(clumpCount == 0 && pointsPerClump == 0 && clumps == nullptr && clumpPoints == nullptr,
+            "refusal kept a count");
     return;
   }
   require(clumpCount == requested, "allocation changed the clump count");

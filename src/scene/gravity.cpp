@@ -2,8 +2,9 @@
 
 #include <cmath>
 
-#include "scene/body.h"
 #include "scene/gravity_vector.h"
+#include "scene/pull.h"
+#include "scene/scene.h"
 
 void pairUpdate(Body& a, const Body& b) {
   // 1. The differences, in float.
@@ -53,8 +54,4 @@ void stepClumps() {
       if (j != i) pairUpdate(clumps[i], clumps[j]);
     }
   }
-}
-
-const char* stepPointsTarget() {
-  return stepPointsVectorTarget();
 }

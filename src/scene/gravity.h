@@ -15,15 +15,4 @@ void pairUpdate(Body& a, const Body& b);
 // against and the oracle it is tested against.
 void stepPointsReference();
 
-// No pull acts at this distance or less, nor at a distance that is not a number.
-const double minPullDistance = 10.0;
-
-// The numerator of the pull coefficient of an attracting clump, -(pullConstant * mass) in double
-// precision; pairUpdate divides it by r * r.
-inline double pullNumerator(const Body& attractor) {
-  const float pullConstant = 0.005f;
-  return -(static_cast<double>(pullConstant) * attractor.mass);
-}
-
-// The instruction set the fast step dispatches to on this machine, such as "AVX2".
-const char* stepPointsTarget();
+// gravity_vector.h holds the fast step and stepPointsTarget, the instruction set it runs on.

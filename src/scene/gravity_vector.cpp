@@ -6,9 +6,10 @@
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
-#include "scene/body.h"
-#include "scene/gravity.h"
+#include "scene/max_lanes-inl.h"
+#include "scene/pull.h"
 #include "scene/round_to_float-inl.h"
+#include "scene/scene.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
@@ -17,8 +18,6 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Vectors of points carried through the clumps side by side (see stepSpan for why three).
 constexpr int groups = 3;
-// The most lanes of floats in a vector on any target.
-constexpr int maxLanes = HWY_MAX_BYTES / 4;
 
 // The ten fields of a Body as one array of floats: position 0 to 2, velocity 3 to 5, pull 6 to 8,
 // mass 9.
@@ -169,28 +168,13 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
 }
 
 // The three groups of a span run a third of a clump apart: while one group takes its square
-// roots, the next waits for its divisions and the third moves its points. The latencies and
-// issue intervals this shape is built around, in cycles per vector of four doubles (eight for
-// AVX-512), from published instruction tables and, for Zen 2, a trial of this kernel:
-// - Zen 2: one unit takes both square roots (about 20 / 8.7) and divisions (13 / 5.1), and each
-//   of them holds the conversion pipe for about 2 cycles; the floating-point scheduler holds only
-//   about 30 waiting uops, so uops queued behind a square root stall everything issued after them.
-// - Zen 3: the same shared unit, a little faster (about 20 / 8 and 13 / 4.5), a larger scheduler.
-// - Intel cores with AVX2 (Skylake to Alder Lake): one divider on port 0 for both (about 16 / 9
-//   to 12 and 14 / 8), behind a scheduler of 97 entries or more shared by all pipes.
-// - AVX-512 (Skylake-SP to Sapphire Rapids; Zen 4 splits each vector in two): the divider takes
-//   eight doubles in about 24 per square root and 16 per division, and 32 registers hold three
-//   groups with little spilling.
-// One pair update is a chain of about 70 cycles (difference, widening, squares, sums, square root,
-// product, division, rounding, pull, velocity, position: 90 with AVX-512), while the divider
-// spends 25 to 40 cycles on the two vectors of doubles of one vector of floats (80 with AVX-512).
-// Three independent chains therefore give it enough work on every core above, Zen 3 with the
-// least to spare; a fourth or fifth group only spills more registers and crowds the small
-// scheduler without starting a division any sooner. What lifts the rate is the order of the work,
-// not its amount: each phase is issued a third of a clump after the phase it needs, so its inputs
-// are ready or nearly so when it reaches the scheduler, and a group whose square roots queue
-// behind another's no longer holds up the moves issued after them. The kernel is written for
-// exactly one group in each phase, variables and all:
+// roots, the next waits for its divisions and the third moves its points. One pair update is a
+// long chain through the square root and the division, which share one divider on the cores this
+// is shaped for; three independent chains give it enough work, while a fourth or fifth only
+// spills registers and crowds the scheduler. What lifts the rate is the order of the work: each
+// phase is issued a third of a clump after the phase it needs, so its inputs are ready or nearly
+// so when it reaches the scheduler. docs/performance-notes.md gives the cycle counts behind this.
+// The kernel is written for exactly one group in each phase, variables and all:
 constexpr int phases = 3;
 static_assert(groups == phases, "stepSpan carries one group in each phase of a pair update");
 
@@ -303,7 +287,14 @@ HWY_INLINE void stepSpan(D d, Body* points) {
   loadPoints(d, points1, px1, py1, pz1, vx1, vy1, vz1);
   loadPoints(d, points2, px2, py2, pz2, vx2, vy2, vz2);
   const int last = clumpCount - 1;
-  // Group 0 starts two phases ahead of group 2, group 1 one phase.
+  // The schedule, for clump c (now) and c + 1 (next): in each slot every group is in another
+  // phase, and a group's phases follow one another a slot apart.
+  //            group 0              group 1              group 2
+  //   slot 1   move c               coefficients c       distances c
+  //   slot 2   distances c + 1      move c               coefficients c
+  //   slot 3   coefficients c + 1   distances c + 1      move c
+  // Group 0 therefore starts two phases ahead of group 2 and group 1 one phase: before the loop
+  // group 0 takes the distances and coefficients of clump 0, group 1 its distances.
   distances(d, clumps[0], px0, py0, pz0, low0, high0);
   k0 = coefficients(d, clumps[0], low0, high0);
   distances(d, clumps[0], px1, py1, pz1, low1, high1);
@@ -341,7 +332,7 @@ HWY_INLINE void stepSpan(D d, Body* points) {
 // stay in registers through every clump, each point still taking its clumps in index order, and
 // the processor works on the square roots and divisions of all of them at once. No point is
 // loaded or stored between the clumps.
-void StepPointsVector() {
+void stepPointsVector() {
   const hn::ScalableTag<float> d;
   const int span = groups * static_cast<int>(hn::Lanes(d));
   for (int c = 0; c < clumpCount; ++c) {
@@ -360,7 +351,7 @@ void StepPointsVector() {
   }
 }
 
-const char* StepPointsTarget() {
+const char* stepPointsTarget() {
   return hwy::TargetName(HWY_TARGET);
 }
 
@@ -370,15 +361,16 @@ HWY_AFTER_NAMESPACE();
 
 #if HWY_ONCE
 namespace vortelle {
-HWY_EXPORT(StepPointsVector);
-HWY_EXPORT(StepPointsTarget);
+HWY_EXPORT(stepPointsVector);
+HWY_EXPORT(stepPointsTarget);
 }  // namespace vortelle
 
+// Each calls the form of its own name compiled for the widest instruction set the machine has.
 void stepPointsVector() {
-  HWY_DYNAMIC_DISPATCH(vortelle::StepPointsVector)();
+  HWY_DYNAMIC_DISPATCH(vortelle::stepPointsVector)();
 }
 
-const char* stepPointsVectorTarget() {
-  return HWY_DYNAMIC_DISPATCH(vortelle::StepPointsTarget)();
+const char* stepPointsTarget() {
+  return HWY_DYNAMIC_DISPATCH(vortelle::stepPointsTarget)();
 }
 #endif

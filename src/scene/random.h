@@ -6,6 +6,8 @@
 // a seed gives the same layout on every platform.
 extern std::uint32_t randomState;
 inline constexpr std::uint32_t randomStateAtStart = 1;
+// Puts the state back to the value the process starts with.
+void resetRandomState();
 
 void randomSeed(std::uint32_t seed);
 
@@ -24,13 +26,29 @@ inline std::uint32_t jumpState(const RandomJump& jump, std::uint32_t state) {
 // One draw: the step every jump is composed of.
 constexpr RandomJump randomStep = {214013u, 2531011u};
 
-// The largest result; results are bits 16 to 30 of the state.
+// The largest result; results are bits 16 to 30 of the state, so a result is the state shifted
+// right by resultShift and masked by randomMax.
 constexpr int randomMax = 32767;
+constexpr int resultShift = 16;
 // How many different results there are, 0 to randomMax: 2^15.
 constexpr int drawCount = randomMax + 1;
+
+// The result a draw gives that leaves the generator in this state.
+inline int resultOf(std::uint32_t state) {
+  return static_cast<int>((state >> resultShift) & static_cast<std::uint32_t>(randomMax));
+}
 
 // 0 to randomMax.
 inline int randomNext() {
   randomState = jumpState(randomStep, randomState);
-  return static_cast<int>((randomState >> 16) & static_cast<std::uint32_t>(randomMax));
+  return resultOf(randomState);
 }
+
+// Division of a result (0 to randomMax) by a fixed positive divisor as a multiplication and a
+// shift, exact for every result: n / divisor == (n * multiplier) >> shift, without overflow in 32
+// bits. The seeding kernel reduces results by extents that are not powers of two with it.
+struct DrawDivisor {
+  std::uint32_t multiplier;
+  int shift;
+};
+DrawDivisor drawDivisor(int divisor);

@@ -1,6 +1,6 @@
 #include "scene/seeding.h"
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/seeding_extents.h"
 #include "scene/seeding_passes.h"
 #include "scene/seeding_vector.h"
@@ -27,8 +27,4 @@ void seedSceneReference() {
   for (int c = 0; c < clumpCount; ++c) {
     for (int j = 0; j < pointsPerClump; ++j) seedPoint(clumpPoints[c][j], clumps[c], width, height);
   }
-}
-
-const char* seedSceneTarget() {
-  return seedPointsVectorTarget();
 }

@@ -7,5 +7,4 @@ void seedScene();
 // is measured against and the oracle it is tested against.
 void seedSceneReference();
 
-// The instruction set the fast seeding dispatches to on this machine, such as "AVX2".
-const char* seedSceneTarget();
+// seeding_vector.h holds the fast point pass and seedPointsTarget, the instruction set it runs on.

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "scene/body.h"
 #include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding_acceptance.h"
 
 // Below this the acceptance radius is 0: every point would land on its clump after tens of

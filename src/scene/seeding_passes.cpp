@@ -2,19 +2,9 @@
 
 #include <cmath>
 
-#include "scene/body.h"
-#include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding_acceptance.h"
-
-static const float clumpMass = 1000.0f;
-
-// Sign draw first, then magnitude. The sign applies to the finished magnitude, which is what
-// (sign * m) rem modulus / divisor gives with truncating division, since m is never negative.
-static int signedDraw(int modulus, int divisor) {
-  const bool negative = (randomNext() & 1) != 0;
-  const int magnitude = randomNext() % modulus / divisor;
-  return negative ? -magnitude : magnitude;
-}
+#include "scene/seeding_draws.h"
 
 void seedClumps(int width, int height) {
   for (int i = 0; i < clumpCount; ++i) {
@@ -36,7 +26,8 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
   float d;
   do {
     ++attempts;
-    // 1 to 3. The offsets: quarters of a remainder in x and y, the whole remainder in z.
+    // 1 to 3. The offsets, the pairs xPair, yPair and zPair: quarters of a remainder in x and y,
+    // the whole remainder in z.
     const int qx = signedDraw(width, planeDivisor);
     const int qy = signedDraw(height, planeDivisor);
     const int qz = signedDraw(width, 1);
@@ -52,8 +43,8 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
     // 5. Accepted within the radius, its edge included.
   } while (!(d <= radius));
 
-  // 6. The final z, over the squared distance. A point drawn exactly on its clump would be thrown
-  // to infinity; it stays in the clump's plane.
+  // 6. The final z, nPair, over the squared distance. A point drawn exactly on its clump would be
+  // thrown to infinity; it stays in the clump's plane.
   const int n = signedDraw(width, 1) * zSpread;
   const double dd = static_cast<double>(d) * d;
   const double zOffset = dd != 0.0 ? n / dd : 0.0;
@@ -76,6 +67,6 @@ int seedPoint(Body& point, const Body& clump, int width, int height) {
   point.velocity[2] = 0.0f;
   // 9. No pull yet, and the mass of every point.
   for (int axis = 0; axis < 3; ++axis) point.pull[axis] = 0.0f;
-  point.mass = 1.0f;
+  point.mass = pointMass;
   return attempts;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 
 int clumpCount = clumpCountAtStart;
 int pointsPerClump = pointsPerClumpAtStart;
@@ -19,6 +19,24 @@ int windowHeight = windowHeightAtStart;
 // clumpCount has already been changed for the next allocation.
 static int allocatedClumpCount = 0;
 static int allocatedPointCount = 0;
+
+// Overcommitting kernels hand out more than exists and kill the process once it is touched, so
+// a scene larger than the machine's memory is refused before any of it is requested.
+std::size_t sceneStorageLimit = physicalMemoryBytes();
+
+// Every variable above back to its first value, beside their definitions so that a new one is
+// not left out.
+void resetSceneState() {
+  releasePointTable();
+  std::free(clumps);
+  clumps = nullptr;
+  allocatedPointCount = 0;
+  clumpCount = clumpCountAtStart;
+  pointsPerClump = pointsPerClumpAtStart;
+  windowWidth = windowWidthAtStart;
+  windowHeight = windowHeightAtStart;
+  sceneStorageLimit = physicalMemoryBytes();
+}
 
 static std::size_t countOrZero(int count) {
   return count > 0 ? static_cast<std::size_t>(count) : 0;
@@ -44,10 +62,6 @@ std::size_t physicalMemoryBytes() {
   return total > SIZE_MAX / size ? SIZE_MAX : total * size;
 }
 
-// Overcommitting kernels hand out more than exists and kill the process once it is touched, so
-// a scene larger than the machine's memory is refused before any of it is requested.
-std::size_t sceneStorageLimit = physicalMemoryBytes();
-
 static void releaseTable(Body** table, int count) {
   if (table == nullptr) return;
   for (int i = 0; i < count; ++i) std::free(table[i]);
@@ -60,13 +74,17 @@ void releasePointTable() {
   allocatedClumpCount = 0;
 }
 
+// Both counts go back to those of the storage in place, so that they describe it whole.
+static bool refuseAllocation() {
+  clumpCount = allocatedClumpCount;
+  pointsPerClump = allocatedPointCount;
+  return false;
+}
+
 bool allocateScene() {
   const std::size_t bytes = sceneStorageBytes(clumpCount, pointsPerClump);
   const bool representable = bytes != 0 || clumpCount <= 0 || pointsPerClump <= 0;
-  if (!representable || bytes > sceneStorageLimit) {
-    clumpCount = allocatedClumpCount;
-    return false;
-  }
+  if (!representable || bytes > sceneStorageLimit) return refuseAllocation();
 
   // Every point array has the same length and is seeded afresh after this, so the arrays of the
   // previous table are kept for as many clumps as both have: a change of clump count needs about
@@ -97,8 +115,7 @@ bool allocateScene() {
     for (int i = keptCount; i < filled; ++i) std::free(newTable[i]);
     std::free(newTable);
     std::free(newClumps);
-    clumpCount = allocatedClumpCount;
-    return false;
+    return refuseAllocation();
   }
 
   for (int i = keptCount; i < allocatedClumpCount; ++i) std::free(clumpPoints[i]);

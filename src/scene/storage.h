@@ -4,8 +4,9 @@
 
 // Makes the scene storage hold the current clumpCount and pointsPerClump, keeping the point
 // arrays of the previous storage that can serve again; no body is initialised. Returns false,
-// and leaves the previous storage in place with clumpCount restored to the count it was made
-// for, when the new storage cannot be obtained or its size cannot be represented.
+// and leaves the previous storage in place with clumpCount and pointsPerClump both restored to
+// the counts it was made for (0 and 0 before any storage), when the new storage cannot be
+// obtained or its size cannot be represented.
 bool allocateScene();
 
 // Releases the point arrays and the point table; the clump array stays until the process ends.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 
 static bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';

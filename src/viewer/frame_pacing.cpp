@@ -3,17 +3,25 @@
 #include <cmath>
 #include <cstdint>
 
-#include "viewer/display_connection.h"
 #include "viewer/gl.h"
 #include "viewer/monotonic_clock.h"
-#include "viewer/render.h"
-#include "viewer/x11.h"
+#include "viewer/x11_refresh_rate.h"
 
 std::int64_t refreshPeriod = refreshPeriodAtStart;
 int refreshPeriodStale = refreshPeriodStaleAtStart;
 int anyFrameStarted = anyFrameStartedAtStart;
 std::int64_t lastFrameDeadline = lastFrameDeadlineAtStart;
 int frameTimerPending = frameTimerPendingAtStart;
+int windowVisible = windowVisibleAtStart;
+
+void resetPacingState() {
+  refreshPeriod = refreshPeriodAtStart;
+  refreshPeriodStale = refreshPeriodStaleAtStart;
+  anyFrameStarted = anyFrameStartedAtStart;
+  lastFrameDeadline = lastFrameDeadlineAtStart;
+  frameTimerPending = frameTimerPendingAtStart;
+  windowVisible = windowVisibleAtStart;
+}
 
 // The difference of any two values with later >= earlier fits unsigned.
 static std::uint64_t timeBetween(std::int64_t earlier, std::int64_t later) {
@@ -103,4 +111,26 @@ void onFrameTimer(int /*value*/) {
   }
   // A window that cannot be seen gets its idle callback back once it is shown again.
   if (windowVisible == 1) glutIdleFunc(onIdle);
+}
+
+void onIdle() {
+  readRefreshPeriodIfStale();
+  if (frameDueNow()) {
+    glutPostRedisplay();
+  } else {
+    waitForNextFrame();
+  }
+}
+
+// GLUT draws nothing in a window that cannot be seen, so idle turns there would only post
+// redisplays that are never drawn, as fast as the loop can turn. Without an idle callback the
+// main loop sleeps until the next event. The scene advances only on drawn frames either way.
+void onVisibility(int state) {
+  if (state == GLUT_NOT_VISIBLE && windowVisible == 1) {
+    windowVisible = 0;
+    glutIdleFunc(nullptr);
+  } else if (state == GLUT_VISIBLE && windowVisible == 0) {
+    windowVisible = 1;
+    glutIdleFunc(onIdle);
+  }
 }

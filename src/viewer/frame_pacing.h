@@ -23,6 +23,11 @@ extern std::int64_t lastFrameDeadline;
 // 1 from arming the frame timer until it fires; GLUT always fires its timers.
 inline constexpr int frameTimerPendingAtStart = 0;
 extern int frameTimerPending;
+// 0 once GLUT has reported the window unmapped, iconified or fully covered, until it reports it
+// visible again; while it is 0 no idle callback is installed.
+extern int windowVisible;
+inline constexpr int windowVisibleAtStart = 1;
+void resetPacingState();
 
 // What is left to wait before the next frame is due, one period after the previous frame's
 // deadline; 0 if it is due now. Never more than one period: a clock that reads earlier than the
@@ -59,3 +64,8 @@ void readRefreshPeriodIfStale();
 // GLUT's report that the window moved.
 void onPosition(int x, int y);
 void onFrameTimer(int value);
+
+// The idle callback: a redisplay when the next frame is due, else a sleep until it is.
+void onIdle();
+// The visibility callback: no idle turns while the window cannot be seen.
+void onVisibility(int state);

@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "viewer/startup.h"
+#include "viewer/window_mode.h"
 
 // freeglut takes a size it was not given from memory it never wrote, and an X error or a crash
-// follows; so every value it reads is complete.
+// follows; so every value it reads is complete. Each repair writes it whole before GLUT reads
+// it, so it has no start value to be reset to.
 static char repairedGeometry[64];
 
 // Numbers are held at this magnitude while they are read, far beyond anything a window takes,

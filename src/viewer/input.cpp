@@ -2,27 +2,25 @@
 
 #include <cstdint>
 
-#include "scene/body.h"
-#include "scene/seeding.h"
+#include "scene/scene.h"
 #include "scene/storage.h"
-#include "viewer/display_connection.h"
+#include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
+#include "viewer/quit.h"
 #include "viewer/render.h"
-#include "viewer/startup.h"
-#include "viewer/x11.h"
+#include "viewer/storage_refusal.h"
+#include "viewer/window_mode.h"
 
 int dragAnchorX = dragAnchorXAtStart;
 int dragAnchorY = dragAnchorYAtStart;
 int zoomDrag = zoomDragAtStart;
 
-int savedWindowX = savedWindowXAtStart;
-int savedWindowY = savedWindowYAtStart;
-int savedWindowWidth = savedWindowWidthAtStart;
-int savedWindowHeight = savedWindowHeightAtStart;
-
-int layoutPending = layoutPendingAtStart;
-int windowModePending = windowModePendingAtStart;
+void resetDragState() {
+  dragAnchorX = dragAnchorXAtStart;
+  dragAnchorY = dragAnchorYAtStart;
+  zoomDrag = zoomDragAtStart;
+}
 
 // Pointer positions and view values are unbounded, so differences wrap as two's complement
 // instead of overflowing.
@@ -65,57 +63,6 @@ static void changeClumpCount(int count) {
     return;
   }
   layoutPending = 1;
-}
-
-void runPendingLayout() {
-  if (layoutPending == 0) return;
-  layoutPending = 0;
-  seedScene();
-}
-
-static void enterFullScreen() {
-  const int width = glutGet(GLUT_WINDOW_WIDTH);
-  // Only widths are compared: a window as wide as the screen counts as full screen already.
-  if (width >= glutGet(GLUT_SCREEN_WIDTH)) return;
-  savedWindowX = glutGet(GLUT_WINDOW_X);
-  savedWindowY = glutGet(GLUT_WINDOW_Y);
-  savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
-  savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-  if (windowManagerRuns()) {
-    glutFullScreen();
-    return;
-  }
-  // freeglut learns at start-up whether a window manager runs, and then asks it for full screen
-  // for good: once it has died nobody would act on that. The window takes the screen itself, as
-  // freeglut's own full screen does where none ran at start-up.
-  const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
-  const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
-  glutPositionWindow(0, 0);
-  glutReshapeWindow(screenWidth, screenHeight);
-}
-
-static void restoreWindow() {
-  // The saved place is the inside's. A window manager places the frame there unless told
-  // otherwise, and some do just that: the window would walk away by the frame at every w.
-  placeCurrentWindowByInside();
-  glutPositionWindow(savedWindowX, savedWindowY);
-  glutReshapeWindow(savedWindowWidth, savedWindowHeight);
-}
-
-void runPendingWindowMode() {
-  const int mode = windowModePending;
-  windowModePending = 0;
-  if (mode == 'f') {
-    enterFullScreen();
-  } else if (mode == 'w') {
-    restoreWindow();
-  }
-}
-
-static void askForWindowMode(unsigned char key) {
-  windowModePending = key;
-  // A window that cannot be seen draws no frame to carry the request out.
-  if (windowVisible == 0) runPendingWindowMode();
 }
 
 void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {

@@ -7,13 +7,7 @@ extern int rotationX;
 inline constexpr int rotationXAtStart = 0;
 extern int cameraDistance;
 inline constexpr int cameraDistanceAtStart = -1500;
+void resetViewState();
 
-// 0 once GLUT has reported the window unmapped, iconified or fully covered, until it reports it
-// visible again; while it is 0 no idle callback is installed.
-extern int windowVisible;
-inline constexpr int windowVisibleAtStart = 1;
-
-void onDisplay();
-void onReshape(int width, int height);
-void onIdle();
-void onVisibility(int state);
+// Draws the scene as it stands, in the view above, and shows it: the whole of a frame's picture.
+void drawScene();

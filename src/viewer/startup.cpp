@@ -7,32 +7,23 @@
 #include <ctime>
 #include <string>
 
-#include "scene/body.h"
 #include "scene/random.h"
+#include "scene/scene.h"
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "viewer/command_line.h"
-#include "viewer/display_connection.h"
+#include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/geometry_option.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
-#include "viewer/render.h"
+#include "viewer/storage_refusal.h"
 #include "viewer/window_icon.h"
-#include "viewer/x11.h"
-
-void reportStorageRefusal(int wantedClumps, int wantedPoints, const char* consequence) {
-  // Only counts that need storage are refused, so there is always at least one clump.
-  const char* clumpWord = wantedClumps == 1 ? "clump" : "clumps";
-  if (wantedPoints <= 0) {
-    std::fprintf(stderr, "vortelle: cannot obtain storage for %d %s with no points; %s\n",
-                 wantedClumps, clumpWord, consequence);
-    return;
-  }
-  std::fprintf(stderr, "vortelle: cannot obtain storage for %d %s of %d %s%s; %s\n", wantedClumps,
-               clumpWord, wantedPoints, wantedPoints == 1 ? "point" : "points",
-               wantedClumps == 1 ? "" : " each", consequence);
-}
+#include "viewer/window_mode.h"
+#include "viewer/x11_display.h"
+#include "viewer/x11_refresh_rate.h"
+#include "viewer/x11_window_identity.h"
+#include "viewer/x11_window_manager.h"
 
 static void readCommandLineOrExit(int argc, char** argv) {
   char refusal[256];
@@ -132,9 +123,9 @@ int runProgram(int argc, char** argv) {
   glutVisibilityFunc(onVisibility);
   glEnable(GL_DEPTH_TEST);
   readCommandLineOrExit(argc, argv);
-  const int requestedClumps = clumpCount;
+  const int requestedClumps = clumpCount, requestedPoints = pointsPerClump;
   if (!allocateScene()) {
-    reportStorageRefusal(requestedClumps, pointsPerClump, "try smaller counts");
+    reportStorageRefusal(requestedClumps, requestedPoints, "try smaller counts");
     std::exit(EXIT_FAILURE);
   }
   // The first layout always spans the start-up extents, 512 by 512, whatever the window's size;
@@ -145,9 +136,4 @@ int runProgram(int argc, char** argv) {
   glutIdleFunc(onIdle);
   glutMainLoop();
   return 0;
-}
-
-void quitProgram(int status) {
-  releasePointTable();
-  std::exit(status);
 }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "shared/scene_test.h"

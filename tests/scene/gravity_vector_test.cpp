@@ -1,3 +1,5 @@
+#include "scene/gravity_vector.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -13,25 +13,6 @@
 #include "shared/scene_fixture.h"
 #include "shared/target_test.h"
 
-TEST(DrawDivisor, QuotientOfEveryDrawIsExact) {
-  std::vector<int> divisors;
-  for (int divisor = 1; divisor <= 600; ++divisor) divisors.push_back(divisor);
-  for (const int divisor : {640, 1023, 1024, 1080, 1920, 2560, 4096, 7681, 16383, 16384, 16385,
-                            32767, 32768, 32769, 40000, 1 << 30, 2147483647}) {
-    divisors.push_back(divisor);
-  }
-  for (const int divisor : divisors) {
-    const DrawDivisor exact = drawDivisor(divisor);
-    for (std::uint32_t n = 0; n < 32768; ++n) {
-      const std::uint64_t product = static_cast<std::uint64_t>(n) * exact.multiplier;
-      // The product must fit in the 32-bit lanes that compute it.
-      ASSERT_LT(product, std::uint64_t{1} << 31) << divisor;
-      ASSERT_EQ(product >> exact.shift, n / static_cast<std::uint32_t>(divisor))
-          << n << " / " << divisor;
-    }
-  }
-}
-
 TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
   struct Case {
     int width, height;
@@ -78,7 +59,7 @@ static void expectSameSeeding(int clumpTotal, int points, int width, int height,
   EXPECT_EQ(randomState, referenceState);
 }
 
-class FastSeeding : public TargetSceneTest<seedSceneTarget> {};
+class FastSeeding : public TargetSceneTest<seedPointsTarget> {};
 HWY_TARGET_INSTANTIATE_TEST_SUITE_P(FastSeeding);
 
 TEST_P(FastSeeding, SameDrawsAndLayout) {

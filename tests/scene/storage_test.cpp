@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "shared/scene_test.h"
 
 class Storage : public SceneTest {};
@@ -81,10 +81,32 @@ TEST_F(Storage, RefusalKeepsThePreviousScene) {
     pointsPerClump = c.points;
     clumpCount = c.clumps;
     EXPECT_FALSE(allocateScene());
+    // Both counts describe the storage in place, not the one refused.
     EXPECT_EQ(clumpCount, 3);
+    EXPECT_EQ(pointsPerClump, 100);
     EXPECT_EQ(clumps, keptClumps);
     EXPECT_EQ(clumpPoints, keptTable);
   }
+  // A key that changes only the clump count next, as the program's do, gets arrays of the points
+  // the storage really has; every one must be writable, which AddressSanitizer sees.
+  clumpCount = 4;
+  ASSERT_TRUE(allocateScene());
+  ASSERT_EQ(pointsPerClump, 100);
+  for (int i = 0; i < clumpCount; ++i) {
+    clumps[i] = Body{};
+    for (int p = 0; p < pointsPerClump; ++p) clumpPoints[i][p] = Body{};
+  }
+}
+
+TEST_F(Storage, RefusalBeforeAnyStorageLeavesNoCounts) {
+  // As at start-up: nothing was ever obtained, so the counts of the storage in place are none.
+  clumpCount = 3;
+  pointsPerClump = 8947849;
+  EXPECT_FALSE(allocateScene());
+  EXPECT_EQ(clumpCount, 0);
+  EXPECT_EQ(pointsPerClump, 0);
+  EXPECT_EQ(clumps, nullptr);
+  EXPECT_EQ(clumpPoints, nullptr);
 }
 
 TEST_F(Storage, SizeCountsEveryArray) {

@@ -7,14 +7,8 @@
 #include "scene/storage.h"
 
 void resetScene() {
-  clumpCount = 0;
-  allocateScene();
-  clumpCount = clumpCountAtStart;
-  pointsPerClump = pointsPerClumpAtStart;
-  windowWidth = windowWidthAtStart;
-  windowHeight = windowHeightAtStart;
-  randomState = randomStateAtStart;
-  sceneStorageLimit = physicalMemoryBytes();
+  resetSceneState();
+  resetRandomState();
 }
 
 void setUpScene(int clumpTotal, int points, int width, int height, std::uint32_t seed) {

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 
-// Releases the scene storage and puts every process-wide variable of the scene back to the value
-// the process starts with.
+// Releases the scene storage and puts every process-wide variable of the scene and of its random
+// source back to the value the process starts with, through the resets of their owners.
 void resetScene();
 
 // Allocates and seeds a scene of the given counts from the given random state and extent.

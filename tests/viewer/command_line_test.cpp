@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/body.h"
+#include "scene/scene.h"
 #include "shared/named_cases.h"
 #include "shared/scene_test.h"
 

@@ -6,11 +6,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
+#include "viewer/frame.h"
 #include "viewer/gl.h"
+#include "viewer/input.h"
+#include "viewer/window_mode.h"
 #include "viewer_fixture.h"
 #include "x11_recorder.h"
 
@@ -121,11 +126,13 @@ TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
   }
 }
 
-// The callbacks with a clock that stands still unless the test moves it.
-class Paced : public ViewerTest {
+// The callbacks with a clock that stands still unless the test moves it. Base is the gtest
+// fixture it extends, for tests run once per table row.
+template <class Base = testing::Test>
+class PacedFixture : public ViewerFixture<Base> {
  protected:
   void SetUp() override {
-    ViewerTest::SetUp();
+    ViewerFixture<Base>::SetUp();
     recordedClockStep = 0;
     // No clumps: a frame is the 18 calls around an empty batch of lines.
     setUpScene(0, 0, 512, 512, 1);
@@ -145,6 +152,7 @@ class Paced : public ViewerTest {
   }
   using Calls = std::vector<std::string>;
 };
+using Paced = PacedFixture<>;
 
 std::string timer(int milliseconds) {
   return "glutTimerFunc(" + std::to_string(milliseconds) + ", onFrameTimer, 0)";
@@ -318,33 +326,73 @@ int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery, double her
   return frames;
 }
 
-TEST_F(Paced, ASimulatedLoopDrawsAtMostOneFrameAPeriodAndNeverStalls) {
-  struct Case {
-    std::int64_t frameCost, motionEvery;
-    double hertz;
-    int least, most;
-    const char* why;
-  };
-  // Waits are rounded up to whole milliseconds, yet the schedule holds the display's rate: at
-  // least 97 % of it.
-  const Case cases[] = {
-      {1 * ms, 0, 0.0, 59, 60, "cheap frames: the refresh rate"},
-      {1 * ms, 2 * ms, 0.0, 59, 60, "a drag at 500 events a second does not speed it up"},
-      {1 * ms, 0, 30.0, 30, 30, "at 30 Hz"},
-      {1 * ms, 0, 144.0, 140, 144, "at 144 Hz"},
-      {1 * ms, 0, 240.0, 233, 240, "at 240 Hz"},
-      {1 * ms, 1 * ms, 240.0, 233, 240, "at 240 Hz with a drag"},
-      {30 * ms, 0, 0.0, 33, 34, "frames longer than a period: one after the other"},
-      {30 * ms, 1 * ms, 0.0, 33, 34, "the same with a drag"},
-      {5 * ms, 0, 240.0, 200, 200, "a little longer than a period at 240 Hz: no wait added"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    SetUp();
-    const int frames = framesInASecond(c.frameCost, c.motionEvery, c.hertz);
-    EXPECT_GE(frames, c.least);
-    EXPECT_LE(frames, c.most);
-  }
+struct LoopCase {
+  std::int64_t frameCost, motionEvery;
+  double hertz;
+  int least, most;
+  const char* why;
+};
+void PrintTo(const LoopCase& c, std::ostream* out) {
+  *out << c.why;
+}
+
+// Waits are rounded up to whole milliseconds, yet the schedule holds the display's rate: at least
+// 97 % of it.
+const LoopCase loopCases[] = {
+    {1 * ms, 0, 0.0, 59, 60, "cheap frames: the refresh rate"},
+    {1 * ms, 2 * ms, 0.0, 59, 60, "a drag at 500 events a second does not speed it up"},
+    {1 * ms, 0, 30.0, 30, 30, "at 30 Hz"},
+    {1 * ms, 0, 144.0, 140, 144, "at 144 Hz"},
+    {1 * ms, 0, 240.0, 233, 240, "at 240 Hz"},
+    {1 * ms, 1 * ms, 240.0, 233, 240, "at 240 Hz with a drag"},
+    {30 * ms, 0, 0.0, 33, 34, "frames longer than a period: one after the other"},
+    {30 * ms, 1 * ms, 0.0, 33, 34, "the same with a drag"},
+    {5 * ms, 0, 240.0, 200, 200, "a little longer than a period at 240 Hz: no wait added"},
+};
+
+// One simulated second per test, each from the state the process starts with.
+class SimulatedLoop : public PacedFixture<testing::TestWithParam<LoopCase>> {};
+INSTANTIATE_TEST_SUITE_P(Paced, SimulatedLoop, testing::ValuesIn(loopCases), NameFromWhy());
+
+TEST_P(SimulatedLoop, DrawsAtMostOneFrameAPeriodAndNeverStalls) {
+  const LoopCase& c = GetParam();
+  const int frames = framesInASecond(c.frameCost, c.motionEvery, c.hertz);
+  EXPECT_GE(frames, c.least);
+  EXPECT_LE(frames, c.most);
+}
+
+const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
+
+struct VisibilityCase {
+  std::vector<int> reports;
+  std::vector<std::string> calls;
+  const char* why;
+};
+void PrintTo(const VisibilityCase& c, std::ostream* out) {
+  *out << c.why;
+}
+
+const VisibilityCase visibilityCases[] = {
+    {{shown}, {}, "the first map: the idle callback of start-up stays"},
+    {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
+    {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
+    {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
+    {{shown, hidden, shown, shown},
+     {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
+     "installed once"},
+};
+
+// One sequence of reports per test, each from a window that start-up has just shown.
+class IdleWhileVisible : public ViewerFixture<testing::TestWithParam<VisibilityCase>> {};
+INSTANTIATE_TEST_SUITE_P(FramePacing, IdleWhileVisible, testing::ValuesIn(visibilityCases),
+                         NameFromWhy());
+
+TEST_P(IdleWhileVisible, Reports) {
+  const VisibilityCase& c = GetParam();
+  installedCallbacks.idle = onIdle;
+  for (const int report : c.reports) onVisibility(report);
+  EXPECT_EQ(glCalls, c.calls);
+  EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
 }
 
 }  // namespace

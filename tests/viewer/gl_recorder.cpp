@@ -6,11 +6,12 @@
 #include <string>
 #include <type_traits>
 
+#include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
 #include "viewer/monotonic_clock.h"
-#include "viewer/render.h"
+#include "viewer/window_mode.h"
 #include "x11_recorder.h"
 
 std::vector<std::string> glCalls;

@@ -17,8 +17,12 @@
 #include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
 #include "stderr_capture.h"
+#include "viewer/frame.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
-#include "viewer/startup.h"
+#include "viewer/input.h"
+#include "viewer/storage_refusal.h"
+#include "viewer/window_mode.h"
 #include "viewer_fixture.h"
 
 namespace {

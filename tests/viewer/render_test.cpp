@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "scene/gravity.h"
-#include "shared/named_cases.h"
 #include "shared/scene_fixture.h"
-#include "viewer/gl.h"
+#include "viewer/window_mode.h"
 #include "viewer_fixture.h"
 
 namespace {
@@ -25,20 +21,15 @@ std::string vertexCall(const Body& point) {
   return line;
 }
 
-TEST_F(Render, FrameStepsOnceThenDrawsEveryPointClumpByClump) {
+TEST_F(Render, DrawsEveryPointClumpByClumpAndStepsNothing) {
   setUpScene(3, 3, 512, 512, 1);
   rotationY = 30;
   rotationX = -20;
   cameraDistance = -1440;
-  onDisplay();
-
-  // The frame shows the scene after exactly one tick of its own.
-  const std::uint64_t drawn = hashScene();
+  const std::uint64_t before = hashScene();
   const std::vector<Body> bodies = sceneBodies();
-  setUpScene(3, 3, 512, 512, 1);
-  stepPoints();
-  stepClumps();
-  EXPECT_EQ(hashScene(), drawn);
+  drawScene();
+  EXPECT_EQ(hashScene(), before);
 
   std::vector<std::string> expected = {
       "glClear(GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT)",
@@ -88,66 +79,11 @@ TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
     EXPECT_EQ(windowWidth, c.width);
     EXPECT_EQ(windowHeight, c.height);
     glCalls.clear();
-    onDisplay();
+    drawScene();
     ASSERT_EQ(glCalls.size(), 18u);  // no clumps: the 21 calls less the vertices
     EXPECT_EQ(glCalls[9], c.perspective);
     glCalls.clear();
   }
-}
-
-TEST_F(Render, SinglePointDrawsNothingVisibleButStillAdvances) {
-  setUpScene(1, 1, 512, 512, 1);
-  const std::uint64_t before = hashScene();
-  onDisplay();
-  EXPECT_NE(hashScene(), before);
-  EXPECT_EQ(std::count(glCalls.begin(), glCalls.end(), vertexCall(clumpPoints[0][0])), 1);
-}
-
-const int hidden = GLUT_NOT_VISIBLE, shown = GLUT_VISIBLE;
-
-struct VisibilityCase {
-  std::vector<int> reports;
-  std::vector<std::string> calls;
-  const char* why;
-};
-void PrintTo(const VisibilityCase& c, std::ostream* out) {
-  *out << c.why;
-}
-
-const VisibilityCase visibilityCases[] = {
-    {{shown}, {}, "the first map: the idle callback of start-up stays"},
-    {{hidden}, {"glutIdleFunc(null)"}, "unmapped, iconified or covered: no idle turns"},
-    {{hidden, hidden}, {"glutIdleFunc(null)"}, "removed once"},
-    {{hidden, shown}, {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"}, "shown again"},
-    {{shown, hidden, shown, shown},
-     {"glutIdleFunc(null)", "glutIdleFunc(onIdle)"},
-     "installed once"},
-};
-
-// One sequence of reports per test, each from a window that start-up has just shown.
-class IdleWhileVisible : public ViewerFixture<testing::TestWithParam<VisibilityCase>> {};
-INSTANTIATE_TEST_SUITE_P(Render, IdleWhileVisible, testing::ValuesIn(visibilityCases),
-                         NameFromWhy());
-
-TEST_P(IdleWhileVisible, Reports) {
-  const VisibilityCase& c = GetParam();
-  installedCallbacks.idle = onIdle;
-  for (const int report : c.reports) onVisibility(report);
-  EXPECT_EQ(glCalls, c.calls);
-  EXPECT_EQ(installedCallbacks.idle == onIdle, c.reports.back() == shown);
-}
-
-TEST_F(Render, FrameDrawnWhileCountedHiddenPutsTheIdleCallbackBack) {
-  // A report of the window shown again can go missing; a drawn frame shows it can be seen.
-  installedCallbacks.idle = onIdle;
-  clumpCount = 0;
-  onVisibility(hidden);
-  glCalls.clear();
-  onDisplay();
-  ASSERT_FALSE(glCalls.empty());
-  EXPECT_EQ(glCalls.front(), "glutIdleFunc(onIdle)");
-  EXPECT_EQ(installedCallbacks.idle, onIdle);
-  EXPECT_EQ(windowVisible, 1);
 }
 
 }  // namespace

@@ -3,22 +3,24 @@
 #include <string>
 
 #include "gl_recorder.h"
+#include "viewer/x11_display.h"
+#include "viewer/x11_geometry.h"
+#include "viewer/x11_refresh_rate.h"
+#include "viewer/x11_window_identity.h"
+#include "viewer/x11_window_manager.h"
 
 double refreshRateAnswer = 0.0;
-std::map<std::string, ParsedGeometry> geometryAnswers;
-
+bool monitorsChangedAnswer = false;
 bool ownDisplayAnswer = true;
 int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
-bool monitorsChangedAnswer = false;
 bool windowManagerAnswer = true;
 
 void resetX11Recorder() {
   refreshRateAnswer = 0.0;
-  geometryAnswers.clear();
+  monitorsChangedAnswer = false;
   ownDisplayAnswer = true;
   screenWidthAnswer = 1280;
   screenHeightAnswer = 1024;
-  monitorsChangedAnswer = false;
   windowManagerAnswer = true;
 }
 
@@ -34,18 +36,11 @@ void ownScreenSize(int& width, int& height) {
   height = screenHeightAnswer;
 }
 
-void glutInitStarts() {
-  glCalls.push_back("glutInitStarts()");
+_XDisplay* ownDisplay() {
+  return nullptr;
 }
 
-void glutInitDone() {
-  glCalls.push_back("glutInitDone()");
-}
-
-bool windowManagerRuns() {
-  glCalls.push_back("windowManagerRuns()");
-  return windowManagerAnswer;
-}
+// Refresh rate of the display.
 
 void watchMonitors() {
   glCalls.push_back("watchMonitors()");
@@ -57,38 +52,38 @@ bool monitorsChanged() {
   return changed;
 }
 
-// Refresh rate of the display.
-
 double displayRefreshRate() {
   glCalls.push_back("displayRefreshRate()");
   return refreshRateAnswer;
 }
 
-// Window identity, placement and -geometry.
+// Window geometry.
 
-void parseGeometry(const char* text, ParsedGeometry& geometry) {
-  glCalls.push_back(std::string("parseGeometry(") + text + ")");
-  const auto answer = geometryAnswers.find(text);
-  if (answer == geometryAnswers.end()) {
-    geometry.parts = 0;
-    return;
-  }
-  const ParsedGeometry& read = answer->second;
-  geometry.parts = read.parts;
-  if (read.parts & geometryX) geometry.x = read.x;
-  if (read.parts & geometryY) geometry.y = read.y;
-  if (read.parts & geometryWidth) geometry.width = read.width;
-  if (read.parts & geometryHeight) geometry.height = read.height;
+void placeCurrentWindowByInside() {
+  glCalls.push_back("placeCurrentWindowByInside()");
 }
+
+// Window identity.
 
 void nameNextWindow(const char* instance, const char* className, const unsigned long* icon,
                     int iconLength) {
-  // The icon is named by its first size and its length; its pixels are checked against the SVG.
+  // The icon is named by its first size and its length; its pixels against the PNGs (data.icons).
   glCalls.push_back(std::string("nameNextWindow(") + instance + ", " + className + ", " +
                     std::to_string(icon[0]) + "x" + std::to_string(icon[1]) + " first of " +
                     std::to_string(iconLength) + ")");
 }
 
-void placeCurrentWindowByInside() {
-  glCalls.push_back("placeCurrentWindowByInside()");
+// The window manager.
+
+void glutInitStarts() {
+  glCalls.push_back("glutInitStarts()");
+}
+
+void glutInitDone() {
+  glCalls.push_back("glutInitDone()");
+}
+
+bool windowManagerRuns() {
+  glCalls.push_back("windowManagerRuns()");
+  return windowManagerAnswer;
 }

@@ -1,39 +1,14 @@
-#include "viewer/x11.h"
+#include "viewer/x11_window_identity.h"
 
-#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <dlfcn.h>
 #include <unistd.h>
 
-// Window identity, placement and -geometry.
+#include "viewer/next_symbol.h"
 
-void parseGeometry(const char* text, ParsedGeometry& geometry) {
-  int x = 0, y = 0;
-  unsigned int width = 0, height = 0;
-  const int read = XParseGeometry(text, &x, &y, &width, &height);
-  geometry.parts = 0;
-  if (read & XValue) {
-    geometry.x = x;
-    geometry.parts |= geometryX;
-  }
-  if (read & YValue) {
-    geometry.y = y;
-    geometry.parts |= geometryY;
-  }
-  if (read & WidthValue) {
-    geometry.width = static_cast<int>(width);
-    geometry.parts |= geometryWidth;
-  }
-  if (read & HeightValue) {
-    geometry.height = static_cast<int>(height);
-    geometry.parts |= geometryHeight;
-  }
-  if (read & XNegative) geometry.parts |= geometryXFromRight;
-  if (read & YNegative) geometry.parts |= geometryYFromBottom;
-}
-
+// What the next window gets; armed by nameNextWindow until that window has it.
+static bool armed = false;
 static XClassHint nextNames;
 static const unsigned long* nextIcon = nullptr;
 static int nextIconLength = 0;
@@ -43,22 +18,30 @@ void nameNextWindow(const char* instance, const char* className, const unsigned 
   nextNames = {const_cast<char*>(instance), const_cast<char*>(className)};
   nextIcon = icon;
   nextIconLength = iconLength;
+  armed = true;
 }
 
-// freeglut names its window and gives it its hints in one XSetWMProperties just before it maps
-// it. The program's own, which the linker exports and so serves freeglut too, adds the class and
-// the icon to them.
+// GLUT offers no moment between creating its window and mapping it, but freeglut names the window
+// and gives it its hints in one XSetWMProperties just before it maps it. This definition is the
+// program's own, and it is exported (the program's CMakeLists.txt says so beside this file), so
+// that the dynamic linker finds it ahead of libX11's for freeglut's call too. For the window
+// named next it puts in the class, in place of whatever freeglut passes (none, today), and adds
+// the icon, the process and the titles in UTF-8; every later call goes through as it came.
 extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty* windowName,
                                  XTextProperty* iconName, char** argv, int argc,
                                  XSizeHints* normalHints, XWMHints* wmHints,
                                  XClassHint* classHints) {
   using SetWMProperties = void (*)(Display*, Window, XTextProperty*, XTextProperty*, char**, int,
                                    XSizeHints*, XWMHints*, XClassHint*);
-  static const SetWMProperties setWMProperties =
-      reinterpret_cast<SetWMProperties>(dlsym(RTLD_NEXT, "XSetWMProperties"));
-  if (classHints == nullptr && nextNames.res_class != nullptr) classHints = &nextNames;
+  static const SetWMProperties setWMProperties = nextSymbol<SetWMProperties>("XSetWMProperties");
+  if (!armed) {
+    setWMProperties(display, window, windowName, iconName, argv, argc, normalHints, wmHints,
+                    classHints);
+    return;
+  }
+  armed = false;
   setWMProperties(display, window, windowName, iconName, argv, argc, normalHints, wmHints,
-                  classHints);
+                  &nextNames);
   if (nextIcon != nullptr) {
     // Format 32 properties are arrays of long in Xlib, whatever the size of a long.
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
@@ -70,8 +53,8 @@ extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty*
   const long process = getpid();
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(&process), 1);
-  // The title in UTF-8, which desktops read before WM_NAME. It is plain ASCII, so WM_NAME's
-  // Latin-1 bytes are the same text.
+  // The titles in UTF-8, which desktops read before WM_NAME and WM_ICON_NAME. The program's are
+  // plain ASCII, so the Latin-1 bytes that freeglut passes are the same text.
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   if (windowName != nullptr && windowName->value != nullptr) {
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
@@ -81,18 +64,4 @@ extern "C" void XSetWMProperties(Display* display, Window window, XTextProperty*
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON_NAME", False), utf8, 8,
                     PropModeReplace, iconName->value, static_cast<int>(iconName->nitems));
   }
-}
-
-void placeCurrentWindowByInside() {
-  Display* const display = glXGetCurrentDisplay();
-  const Window window = glXGetCurrentDrawable();
-  if (display == nullptr || window == None) return;
-  XSizeHints* const hints = XAllocSizeHints();
-  if (hints == nullptr) return;
-  long supplied = 0;
-  XGetWMNormalHints(display, window, hints, &supplied);
-  hints->flags |= PWinGravity;
-  hints->win_gravity = StaticGravity;
-  XSetWMNormalHints(display, window, hints);
-  XFree(hints);
 }

@@ -1,0 +1,91 @@
+// Inside the scene library only: the draws of seeding's vector kernel, many attempts or points
+// at once, each one jump of the random source from a known state. Shared by the searches and the
+// finish; included once per instruction set from within seeding_vector.cpp's foreach_target passes.
+#if defined(VORTELLE_SCENE_SEEDING_DRAWS_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef VORTELLE_SCENE_SEEDING_DRAWS_INL_H_
+#undef VORTELLE_SCENE_SEEDING_DRAWS_INL_H_
+#else
+#define VORTELLE_SCENE_SEEDING_DRAWS_INL_H_
+#endif
+
+#include <cstdint>
+
+#include "hwy/highway.h"
+#include "scene/max_lanes-inl.h"
+#include "scene/random.h"
+#include "scene/seeding_acceptance.h"
+#include "scene/seeding_draws.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vortelle {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The x and y offsets are quarters of a magnitude; magnitudes are never negative, so the division
+// is a shift.
+constexpr int planeShift = 2;
+static_assert(1 << planeShift == planeDivisor, "the plane offsets are a shift of the magnitude");
+
+// Per lane j, a jump from one state to a draw that lies further on by a number of draws per lane:
+// from the state before a run of attempts to a draw of its j-th attempt, say, six draws apart.
+struct DrawJumps {
+  HWY_ALIGN std::uint32_t multiplier[maxLanes];
+  HWY_ALIGN std::uint32_t increment[maxLanes];
+};
+
+static void fillJumps(DrawJumps& jumps, int lanes, int drawsPerLane, int firstDraw) {
+  for (int j = 0; j < lanes; ++j) {
+    const RandomJump jump = randomJump(static_cast<std::uint64_t>(drawsPerLane) * j +
+                                       static_cast<std::uint64_t>(firstDraw));
+    jumps.multiplier[j] = jump.multiplier;
+    jumps.increment[j] = jump.increment;
+  }
+}
+
+// The jump of one lane.
+HWY_INLINE RandomJump laneJump(const DrawJumps& jumps, std::intptr_t lane) {
+  return {jumps.multiplier[lane], jumps.increment[lane]};
+}
+
+// The jumps from the state before an attempt to each of its draws and the two after it, and the
+// extents the draws are reduced by.
+struct AcceptedDraws {
+  RandomJump jumps[pointDraws + 1];
+  DrawDivisor byWidth, byHeight;
+  std::uint32_t width, height;
+};
+
+// The magnitude of a draw, from the state the draw leaves, reduced by an extent: a mask where every
+// extent is a power of two, a multiplication by the divisor's reciprocal elsewhere.
+template <bool powersOfTwo, class D>
+HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& divisor,
+                                  hn::Vec<D> extent) {
+  if constexpr (powersOfTwo) {
+    (void)divisor;
+    return hn::And(hn::ShiftRight<resultShift>(drawn), hn::Sub(extent, hn::Set(du, 1u)));
+  } else {
+    const auto m = hn::And(hn::ShiftRight<resultShift>(drawn),
+                           hn::Set(du, static_cast<std::uint32_t>(randomMax)));
+    const auto quotient =
+        hn::ShiftRightSame(hn::Mul(m, hn::Set(du, divisor.multiplier)), divisor.shift);
+    return hn::Sub(m, hn::Mul(quotient, extent));
+  }
+}
+
+// The AcceptedDraws of the extents width by height.
+HWY_INLINE AcceptedDraws acceptedDraws(int width, int height) {
+  AcceptedDraws draws;
+  for (int draw = 0; draw <= pointDraws; ++draw)
+    draws.jumps[draw] = randomJump(static_cast<std::uint64_t>(draw));
+  draws.byWidth = drawDivisor(width);
+  draws.byHeight = drawDivisor(height);
+  draws.width = static_cast<std::uint32_t>(width);
+  draws.height = static_cast<std::uint32_t>(height);
+  return draws;
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vortelle
+HWY_AFTER_NAMESPACE();
+
+#endif

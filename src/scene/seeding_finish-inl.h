@@ -1,0 +1,160 @@
+// Inside the scene library only: the last stages of seeding's vector kernel, for points whose
+// accepted attempt a search has found. Accepted points wait in a batch (waitForFinish) until a
+// vector of them can go through both: the accepted attempt's offsets and the point's final z
+// draw (acceptAttempts), then the rest of seedPoint after acceptance, in doubles (finishPoints).
+#if defined(VORTELLE_SCENE_SEEDING_FINISH_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef VORTELLE_SCENE_SEEDING_FINISH_INL_H_
+#undef VORTELLE_SCENE_SEEDING_FINISH_INL_H_
+#else
+#define VORTELLE_SCENE_SEEDING_FINISH_INL_H_
+#endif
+
+#include <cstdint>
+
+#include "hwy/highway.h"
+#include "scene/max_lanes-inl.h"
+#include "scene/round_to_float-inl.h"
+#include "scene/scene.h"
+#include "scene/seeding_draws-inl.h"
+#include "scene/seeding_draws.h"
+#include "scene/seeding_passes.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vortelle {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// Per point of a batch, what finishing it needs from its draws.
+struct AcceptedBatch {
+  HWY_ALIGN std::int32_t x[maxLanes];
+  HWY_ALIGN std::int32_t y[maxLanes];
+  HWY_ALIGN std::int32_t squares[maxLanes];
+  HWY_ALIGN std::int32_t n[maxLanes];
+};
+
+// The rest of seedPoint after acceptance, its steps 4 and 6 to 9, for points [0, count) of the
+// batch: the same float and double operations in the same order, many points at once.
+template <class D64>
+HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, const Body& clump,
+                             Body* points) {
+  const hn::Rebind<float, D64> df;
+  const hn::Rebind<std::int32_t, D64> di;
+  const int lanes = static_cast<int>(hn::Lanes(d64));
+  HWY_ALIGN float px[maxLanes], py[maxLanes], pz[maxLanes];
+  HWY_ALIGN float vx[maxLanes], vy[maxLanes];
+  const auto cx = hn::Set(d64, static_cast<double>(clump.position[0]));
+  const auto cy = hn::Set(d64, static_cast<double>(clump.position[1]));
+  const auto cz = hn::Set(d64, static_cast<double>(clump.position[2]));
+  const auto cvx = hn::Set(d64, static_cast<double>(clump.velocity[0]));
+  const auto cvy = hn::Set(d64, static_cast<double>(clump.velocity[1]));
+  const auto orbit = hn::Set(d64, orbitSpeed);
+  const auto zero = hn::Zero(d64);
+  for (int i = 0; i < count; i += lanes) {
+    const auto x =
+        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.x + i)), cx));
+    const auto y =
+        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.y + i)), cy));
+    // 4. The distance. The squares of whole numbers are exact, so their integer sum is the
+    // double sum.
+    const auto d = hn::PromoteTo(
+        d64, roundToFloat(df, d64, hn::Sqrt(hn::PromoteTo(d64, hn::Load(di, batch.squares + i)))));
+    // 6. The final z; a point drawn exactly on its clump stays in the clump's plane.
+    const auto dd = hn::Mul(d, d);
+    const auto n = hn::PromoteTo(d64, hn::Load(di, batch.n + i));
+    const auto zOffset = hn::IfThenElseZero(hn::Ne(dd, zero), hn::Div(n, dd));
+    const auto z = roundToFloat(df, d64, hn::Add(zOffset, cz));
+    // 7. The planar offset and its length.
+    const auto dx = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, x), cx)));
+    const auto dy = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, y), cy)));
+    const auto rho = hn::PromoteTo(
+        d64, roundToFloat(df, d64, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))));
+    // 8. On the clump's axis there is no direction to orbit in; such a point starts at rest.
+    const auto onAxis = hn::Eq(rho, zero);
+    const auto velocityX =
+        hn::IfThenZeroElse(onAxis, hn::Div(hn::Neg(hn::Add(hn::Mul(dy, orbit), cvx)), rho));
+    const auto velocityY =
+        hn::IfThenZeroElse(onAxis, hn::Div(hn::Add(hn::Mul(dx, orbit), cvy), rho));
+    hn::Store(x, df, px + i);
+    hn::Store(y, df, py + i);
+    hn::Store(z, df, pz + i);
+    hn::Store(roundToFloat(df, d64, velocityX), df, vx + i);
+    hn::Store(roundToFloat(df, d64, velocityY), df, vy + i);
+  }
+  for (int i = 0; i < count; ++i) {
+    Body& point = points[i];
+    point.position[0] = px[i];
+    point.position[1] = py[i];
+    point.position[2] = pz[i];
+    point.velocity[0] = vx[i];
+    point.velocity[1] = vy[i];
+    point.velocity[2] = 0.0f;
+    // 9.
+    for (int axis = 0; axis < 3; ++axis) point.pull[axis] = 0.0f;
+    point.mass = pointMass;
+  }
+}
+
+// The draws of a vector of accepted attempts, from the states before each: the signed x and y
+// offsets, the sum of the squared offsets and the integer n of the final z offset. Every draw is
+// one jump from the state before the attempt.
+template <bool powersOfTwo, class D>
+HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, const std::uint32_t* starts,
+                               AcceptedBatch& batch) {
+  const hn::RebindToSigned<D> di;
+  const auto start = hn::Load(du, starts);
+  const auto widthV = hn::Set(du, draws.width);
+  const auto heightV = hn::Set(du, draws.height);
+  const auto drawn = [&](int draw) {
+    return hn::Add(hn::Mul(hn::Set(du, draws.jumps[draw].multiplier), start),
+                   hn::Set(du, draws.jumps[draw].increment));
+  };
+  const auto withSign = [&](PointPair pair, hn::Vec<D> magnitude) {
+    const auto odd =
+        hn::RebindMask(di, hn::TestBit(drawn(magnitudeDraw(pair) - 1), hn::Set(du, signBit)));
+    const auto value = hn::BitCast(di, magnitude);
+    return hn::IfThenElse(odd, hn::Neg(value), value);
+  };
+  const auto xm = hn::ShiftRight<planeShift>(
+      magnitudeOf<powersOfTwo>(du, drawn(magnitudeDraw(xPair)), draws.byWidth, widthV));
+  const auto ym = hn::ShiftRight<planeShift>(
+      magnitudeOf<powersOfTwo>(du, drawn(magnitudeDraw(yPair)), draws.byHeight, heightV));
+  const auto zm = magnitudeOf<powersOfTwo>(du, drawn(magnitudeDraw(zPair)), draws.byWidth, widthV);
+  const auto nm =
+      hn::Mul(magnitudeOf<powersOfTwo>(du, drawn(magnitudeDraw(nPair)), draws.byWidth, widthV),
+              hn::Set(du, static_cast<std::uint32_t>(zSpread)));
+  hn::Store(withSign(xPair, xm), di, batch.x);
+  hn::Store(withSign(yPair, ym), di, batch.y);
+  hn::Store(hn::BitCast(di, hn::Add(hn::Add(hn::Mul(xm, xm), hn::Mul(ym, ym)), hn::Mul(zm, zm))),
+            di, batch.squares);
+  hn::Store(withSign(nPair, nm), di, batch.n);
+}
+
+// Accepted points, from the states before their accepted attempts, waiting for their finish. How
+// many wait is a local of its own, which a register can hold: kept here it measured a few per
+// cent slower in tall windows.
+struct WaitingPoints {
+  HWY_ALIGN std::uint32_t starts[maxLanes];
+  AcceptedBatch batch;
+};
+
+// Adds point j of clump c, from the state before its accepted attempt, to the count waiting, and
+// draws and finishes them once a vector of them waits or the clump has no more of its points:
+// a few points at a time, so that their finish overlaps the search for the next ones.
+template <bool powersOfTwo>
+HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const AcceptedDraws& draws,
+                              std::uint32_t start, int c, int j, int points) {
+  const hn::ScalableTag<std::uint32_t> du;
+  waiting.starts[count] = start;
+  if (++count == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
+    acceptAttempts<powersOfTwo>(du, draws, waiting.starts, waiting.batch);
+    finishPoints(hn::ScalableTag<double>(), waiting.batch, count, clumps[c],
+                 clumpPoints[c] + j + 1 - count);
+    count = 0;
+  }
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vortelle
+HWY_AFTER_NAMESPACE();
+
+#endif

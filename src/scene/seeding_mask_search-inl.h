@@ -1,0 +1,234 @@
+// Inside the scene library only: seeding's search where both extents are powers of two. Every
+// attempt of a stretch of the sequence ahead is tested at once into bitmaps (searchChunk), and the
+// points walk the bits (nextAcceptedByMask).
+#if defined(VORTELLE_SCENE_SEEDING_MASK_SEARCH_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef VORTELLE_SCENE_SEEDING_MASK_SEARCH_INL_H_
+#undef VORTELLE_SCENE_SEEDING_MASK_SEARCH_INL_H_
+#else
+#define VORTELLE_SCENE_SEEDING_MASK_SEARCH_INL_H_
+#endif
+
+#include <cstdint>
+
+#include "hwy/highway.h"
+#include "scene/max_lanes-inl.h"
+#include "scene/random.h"
+#include "scene/scene.h"
+#include "scene/seeding_draws-inl.h"
+#include "scene/seeding_draws.h"
+#include "scene/seeding_finish-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace vortelle {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// The attempts the search has tested ahead of the points, in three bitmaps. Every attempt takes
+// drawsPerAttempt (six) draws and every accepted point two more, so the attempts of the whole
+// seeding start at an even number of draws from the chunk's first state, at pair 3k + r of draws
+// for attempt k of residue r. Whether an attempt is accepted depends only on its draws, so every
+// attempt on that grid is tested at once, in vectors and without a branch; the points then only
+// walk the bits, which leaves them one short chain instead of a test that waits for the state of
+// each run.
+//
+// Each lane of a chunk tests a stretch of chunkSteps attempts in a row, one attempt per step, so
+// that a step shares two of its pairs with the step before and gathers its acceptances into bit
+// t of the lane's word in a register: lane j's word holds attempts chunkSteps * j + t, and the
+// words in lane order are one bitmap of the chunk's attempts.
+constexpr int chunkSteps = 32;  // bits of a lane's word
+constexpr int residues = pairsPerAttempt;
+// Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
+// each pair: the search reads pairs 0 to 5 from 3k.
+constexpr int searchPairs = residues + pairsPerAttempt;
+
+struct MaskJumps {
+  // Per lane j of a chunk, from the state before the chunk to the state before the lane's first
+  // attempt, chunkSteps * j.
+  DrawJumps laneStarts;
+  // From pair 3k to pair 3k + pair: pairs 1 to 5 hold the magnitudes of x, y and z of all three
+  // residues, and pair 3 is the state before attempt k + 1.
+  RandomJump toPair[searchPairs];
+  // From the state before a lane's first attempt to pair 3t + r, attempt t of residue r.
+  RandomJump toAttempt[residues][chunkSteps];
+};
+
+static void fillMaskJumps(MaskJumps& jumps, int lanes) {
+  fillJumps(jumps.laneStarts, lanes, drawsPerAttempt * chunkSteps, 0);
+  for (int pair = 0; pair < searchPairs; ++pair)
+    jumps.toPair[pair] = randomJump(static_cast<std::uint64_t>(drawsPerPair * pair));
+  for (int r = 0; r < residues; ++r) {
+    for (int t = 0; t < chunkSteps; ++t)
+      jumps.toAttempt[r][t] =
+          randomJump(static_cast<std::uint64_t>(drawsPerAttempt * t + drawsPerPair * r));
+  }
+}
+
+struct SearchChunk {
+  // One more word than there are lanes, always 0, so that the walk can read two words anywhere.
+  std::uint32_t accepted[residues][maxLanes + 1];
+  // The state before the first attempt of each lane, and after the chunk's last.
+  HWY_ALIGN std::uint32_t laneStates[maxLanes + 1];
+};
+
+// The squared offsets of a magnitude drawn as x, y and z. Outputs rather than a struct, since
+// SVE vectors cannot be members.
+template <bool square, class D>
+HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, const AcceptedDraws& draws, hn::Vec<D> widthV,
+                            hn::Vec<D> heightV, hn::Vec<D>& xSquare, hn::Vec<D>& ySquare,
+                            hn::Vec<D>& zSquare) {
+  const auto byWidth = magnitudeOf<true>(du, drawn, draws.byWidth, widthV);
+  const auto qx = hn::ShiftRight<planeShift>(byWidth);
+  xSquare = hn::Mul(qx, qx);
+  zSquare = hn::Mul(byWidth, byWidth);
+  // In a square window, such as every first layout, x and y are the same offset.
+  if constexpr (square) {
+    ySquare = xSquare;
+  } else {
+    const auto qy =
+        hn::ShiftRight<planeShift>(magnitudeOf<true>(du, drawn, draws.byHeight, heightV));
+    ySquare = hn::Mul(qy, qy);
+  }
+}
+
+// Tests every attempt of a chunk from state, the state before its first pair; both extents are
+// powers of two.
+template <bool square>
+HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
+                            std::int32_t squareLimit, std::uint32_t state, SearchChunk& chunk) {
+  const hn::ScalableTag<std::uint32_t> du;
+  const hn::RebindToSigned<decltype(du)> di;
+  const int lanes = static_cast<int>(hn::Lanes(du));
+  const auto widthV = hn::Set(du, draws.width);
+  const auto heightV = hn::Set(du, draws.height);
+  // Sums are below 2^31 and so compare as signed integers; so is the limit plus one.
+  const auto pastLimit = hn::Set(di, squareLimit + 1);
+  const auto toPair = [&](hn::Vec<decltype(du)> from, int pair) {
+    return hn::Add(hn::Mul(hn::Set(du, jumps.toPair[pair].multiplier), from),
+                   hn::Set(du, jumps.toPair[pair].increment));
+  };
+  // The state before attempt k of each lane, and the squares of its pairs 1 and 2; a step reads
+  // them from its pairs 4 and 5 for the next.
+  auto before = hn::Add(hn::Mul(hn::Load(du, jumps.laneStarts.multiplier), hn::Set(du, state)),
+                        hn::Load(du, jumps.laneStarts.increment));
+  hn::Store(before, du, chunk.laneStates);
+  hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
+  pairSquares<square>(du, toPair(before, 1), draws, widthV, heightV, x1, y1, z1);
+  pairSquares<square>(du, toPair(before, 2), draws, widthV, heightV, x2, y2, z2);
+  auto accepted0 = hn::Zero(du), accepted1 = hn::Zero(du), accepted2 = hn::Zero(du);
+  auto bit = hn::Set(du, 1u);
+  for (int t = 0; t < chunkSteps; ++t) {
+    const auto after = toPair(before, 3);
+    hn::Vec<decltype(du)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
+    pairSquares<square>(du, after, draws, widthV, heightV, x3, y3, z3);
+    pairSquares<square>(du, toPair(before, 4), draws, widthV, heightV, x4, y4, z4);
+    pairSquares<square>(du, toPair(before, 5), draws, widthV, heightV, x5, y5, z5);
+    // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
+    // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
+    const auto accepts = [&](hn::Vec<decltype(du)> sum) {
+      return hn::IfThenElseZero(hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit)), bit);
+    };
+    accepted0 = hn::Or(accepted0, accepts(hn::Add(hn::Add(x1, y2), z3)));
+    accepted1 = hn::Or(accepted1, accepts(hn::Add(hn::Add(x2, y3), z4)));
+    accepted2 = hn::Or(accepted2, accepts(hn::Add(hn::Add(x3, y4), z5)));
+    bit = hn::Add(bit, bit);
+    x1 = x4;
+    x2 = x5;
+    y2 = y5;
+    before = after;
+  }
+  // The word after the last keeps the rows after the first off the vector alignment.
+  hn::StoreU(accepted0, du, chunk.accepted[0]);
+  hn::StoreU(accepted1, du, chunk.accepted[1]);
+  hn::StoreU(accepted2, du, chunk.accepted[2]);
+  for (int r = 0; r < residues; ++r) chunk.accepted[r][lanes] = 0;
+  // The last lane ends where the chunk does.
+  chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
+}
+
+// Words w and w + 1 of a bitmap, as the attempts of both in order.
+HWY_INLINE std::uint64_t twoWords(const std::uint32_t* words, int w) {
+  return words[w] | std::uint64_t{words[w + 1]} << chunkSteps;
+}
+
+// The state before pair 3k + r of the chunk, for k up to one past its last attempt.
+HWY_INLINE std::uint32_t pairState(const MaskJumps& jumps, const SearchChunk& chunk, int lanes,
+                                   int r, int k) {
+  const int chunkAttempts = chunkSteps * lanes;
+  if (k >= chunkAttempts) {
+    const int pairs = pairsPerAttempt * (k - chunkAttempts) + r;
+    return jumpState(randomJump(static_cast<std::uint64_t>(drawsPerPair * pairs)),
+                     chunk.laneStates[lanes]);
+  }
+  return jumpState(jumps.toAttempt[r][k % chunkSteps], chunk.laneStates[k / chunkSteps]);
+}
+
+// The bit walk of seedPointsByMask: the state before the first accepted attempt at or after
+// attempt k of residue r, testing further chunks from state when this one runs out. Leaves r and
+// k at the first attempt after the point's final z.
+template <bool square>
+HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
+                                            std::int32_t squareLimit, int lanes, SearchChunk& chunk,
+                                            int& r, int& k) {
+  const int chunkAttempts = chunkSteps * lanes;
+  int found;
+  for (;;) {
+    // Attempts k on to the end of the next word, then two words at a time.
+    const std::uint32_t* words = chunk.accepted[r];
+    int w = k / chunkSteps, from = k;
+    std::uint64_t bits = k < chunkAttempts ? twoWords(words, w) >> (k % chunkSteps) : 0;
+    while (bits == 0 && (w += 2) < lanes) {
+      from = w * chunkSteps;
+      bits = twoWords(words, w);
+    }
+    if (bits != 0) {
+      found = from + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
+      break;
+    }
+    // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at the
+    // first one past it.
+    const std::uint32_t state =
+        pairState(jumps, chunk, lanes, r, k < chunkAttempts ? chunkAttempts : k);
+    searchChunk<square>(jumps, draws, squareLimit, state, chunk);
+    r = 0;
+    k = 0;
+  }
+  const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
+  // The next attempt starts pairsPerPoint pairs after this one, at pair 3 * found + r + 4: one
+  // residue on, wrapping to the next k. Written without a division, which would lengthen the
+  // chain from point to point.
+  static_assert(pairsPerPoint == pairsPerAttempt + 1, "a point moves the residue on by one");
+  const bool wraps = r == residues - 1;
+  r = wraps ? 0 : r + 1;
+  k = found + 1 + (wraps ? 1 : 0);
+  return start;
+}
+
+// Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
+// the bits. The walk is called here rather than given to layOutPoints as a callback, which
+// measured a few per cent slower.
+template <bool square>
+HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
+                                 std::int32_t squareLimit) {
+  const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
+  SearchChunk chunk;
+  searchChunk<square>(jumps, draws, squareLimit, randomState, chunk);
+  int r = 0, k = 0;
+  // Lanes past the last point of a batch are computed on and never stored.
+  WaitingPoints waiting = {};
+  int count = 0;
+  const int clumpTotal = clumpCount, points = pointsPerClump;
+  std::uint32_t start = randomState;
+  for (int c = 0; c < clumpTotal; ++c) {
+    for (int j = 0; j < points; ++j) {
+      start = nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
+      waitForFinish<true>(waiting, count, draws, start, c, j, points);
+    }
+  }
+  randomState = jumpState(draws.jumps[pointDraws], start);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace vortelle
+HWY_AFTER_NAMESPACE();
+
+#endif

@@ -1,0 +1,103 @@
+#include "viewer/x11_refresh_rate.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <vector>
+
+#include "viewer/x11_display.h"
+
+struct Monitor {
+  int x, y, width, height;
+  double rate;  // Hz; 0 where the mode gives no timings
+};
+static std::vector<Monitor> monitors;
+static int randrEventBase = -1;
+
+static double modeRate(const XRRScreenResources* resources, RRMode mode) {
+  for (int i = 0; i < resources->nmode; ++i) {
+    const XRRModeInfo& info = resources->modes[i];
+    if (info.id != mode) continue;
+    double lines = info.vTotal;
+    if ((info.modeFlags & RR_DoubleScan) != 0) lines *= 2.0;
+    if ((info.modeFlags & RR_Interlace) != 0) lines /= 2.0;
+    // A server without real monitors may give a mode no timings at all.
+    if (info.hTotal == 0 || lines == 0.0) return 0.0;
+    return static_cast<double>(info.dotClock) / (static_cast<double>(info.hTotal) * lines);
+  }
+  return 0.0;
+}
+
+static void readMonitors(Display* display) {
+  monitors.clear();
+  XRRScreenResources* const resources =
+      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (resources == nullptr) return;
+  for (int i = 0; i < resources->ncrtc; ++i) {
+    XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+    if (crtc == nullptr) continue;
+    if (crtc->mode != None) {
+      monitors.push_back({crtc->x, crtc->y, static_cast<int>(crtc->width),
+                          static_cast<int>(crtc->height), modeRate(resources, crtc->mode)});
+    }
+    XRRFreeCrtcInfo(crtc);
+  }
+  XRRFreeScreenResources(resources);
+}
+
+void watchMonitors() {
+  Display* const display = ownDisplay();
+  int errorBase = 0, major = 0, minor = 0;
+  randrEventBase = -1;
+  if (display == nullptr) return;
+  // Reading the current configuration without probing the outputs needs RandR 1.3.
+  if (!XRRQueryExtension(display, &randrEventBase, &errorBase) ||
+      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103) {
+    randrEventBase = -1;
+    return;
+  }
+  // Asked before the first reading, so that no change falls between the two.
+  XRRSelectInput(display, DefaultRootWindow(display),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  readMonitors(display);
+}
+
+bool monitorsChanged() {
+  if (randrEventBase < 0) return false;
+  Display* const display = ownDisplay();
+  bool changed = false;
+  // Reads what has arrived without waiting for more.
+  while (XEventsQueued(display, QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    changed = true;
+  }
+  if (changed) readMonitors(display);
+  return changed;
+}
+
+double displayRefreshRate() {
+  Display* const display = ownDisplay();
+  if (display == nullptr) return 0.0;
+  // GLUT's window, asked about on the own connection: window identifiers are the server's.
+  const Window window = glXGetCurrentDrawable();
+  if (window == None) return 0.0;
+  Window root = None, child = None;
+  int x = 0, y = 0, centreX = 0, centreY = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) ||
+      !XTranslateCoordinates(display, window, root, static_cast<int>(width / 2),
+                             static_cast<int>(height / 2), &centreX, &centreY, &child)) {
+    return 0.0;
+  }
+  double holding = 0.0, highest = 0.0;
+  for (const Monitor& monitor : monitors) {
+    if (monitor.rate > highest) highest = monitor.rate;
+    if (centreX >= monitor.x && centreY >= monitor.y && centreX - monitor.x < monitor.width &&
+        centreY - monitor.y < monitor.height) {
+      holding = monitor.rate;
+    }
+  }
+  return holding > 0.0 ? holding : highest;
+}
