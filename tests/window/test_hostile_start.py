@@ -11,6 +11,8 @@
   and a display that cannot be opened is said by the program, escaped, or, with no display named
   anywhere, in words that say what to do.
 - -h whose text cannot be written exits 1.
+- A flood of f and w costs one request a frame: it ends in the mode of the last key, and Esc
+  after it ends the program at once.
 - The window names its process, machine and title (_NET_WM_PID, WM_CLIENT_MACHINE, _NET_WM_NAME)
   without a window manager too, and its WM_CLASS instance follows RESOURCE_NAME or the name it was
   started by.
@@ -24,6 +26,7 @@ import tempfile
 import time
 
 from Xlib import X, Xatom
+from Xlib.ext import xtest
 
 from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WindowTest, environment, main, wait_until
 
@@ -32,6 +35,7 @@ HOSTILE_NAME = "\x1b]0;pwned\x07\x1b[2J"
 HOSTILE_NAME_SHOWN = "\\x1b]0;pwned\\x07\\x1b[2J"
 # No server listens there: the display numbers the tests' servers take start from 0.
 NO_SUCH_DISPLAY = ":64999"
+FLOOD_KEYS = 100_001  # alternating f and w, from f to f
 
 
 def run_briefly(binary, argv0, args, env, stderr=None, timeout=10):
@@ -96,6 +100,24 @@ class HostileStart(WindowTest):
         self.x.keys("w", at=INSIDE)
         self.x.wait_geometry(window, before)
         self.assertQuits(program, inside)
+
+    def test_a_flood_of_f_and_w_ends_in_the_last_ones_mode_and_leaves_esc_quick(self):
+        program, window = self.x.start_program()
+        self.x.wait_frames(window)
+        self.x.move_pointer(*INSIDE)
+        f, w = self.x._keycodes("f")[-1], self.x._keycodes("w")[-1]
+        # Sent without waiting for the server between them, as fast as a stuck key or a script.
+        for i in range(FLOOD_KEYS):
+            key = f if i % 2 == 0 else w
+            xtest.fake_input(self.x.conn, X.KeyPress, detail=key)
+            xtest.fake_input(self.x.conn, X.KeyRelease, detail=key)
+            if i % 1000 == 0:
+                self.x.conn.flush()
+        self.x.conn.sync()
+        # The last key is f. Each key once cost round trips to the server: Esc then waited
+        # seconds behind the flood (3 s for these keys before).
+        self.x.wait_geometry(window, lambda g: g[2:] == (SCREEN_WIDTH, SCREEN_HEIGHT), timeout=5)
+        self.assertQuits(program, INSIDE, within=1.0)
 
     def test_geometry_that_would_wrap_gives_what_it_says(self):
         cases = [
