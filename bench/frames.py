@@ -157,10 +157,13 @@ def program_age(program):
 
 
 def step_milliseconds(bench, clumps, points):
-    """ms per frame of each program's stepPoints, from the benchmark's medians."""
+    """ms per frame of each program's stepPoints, from the benchmark's medians: the program's on
+    the widest instruction set the benchmark ran, the one dispatch picks."""
     times = medians(bench)
     pairs = clumps * clumps * points
-    own = times.get(f"stepPoints/own/{clumps}/{points}")
+    widest = next((name.split("/")[1] for name in times if name.startswith("stepPoints/")
+                   and name.split("/")[1] != "reference"), None)
+    own = times.get(f"stepPoints/{widest}/{clumps}/{points}")
     reference = times.get(f"stepPoints/reference/{clumps}/{points}")
     return [t * pairs * 1e-6 if t else None for t in (own, reference)]
 

@@ -4,10 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <string>
+
 #include "hwy/aligned_allocator.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "per_item.h"
+#include "registration.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
@@ -45,8 +49,13 @@ const char* sqrtDivTarget() {
   return HWY_DYNAMIC_DISPATCH(vortelle::SqrtDivTarget)();
 }
 
-// One item is one square root plus one division in one lane.
-static void limitSqrtDiv(benchmark::State& state) {
+// One item is one square root plus one division in one lane, at the target's width.
+static void limitSqrtDiv(benchmark::State& state, std::int64_t target) {
+  std::string reached;
+  if (!dispatchTo(target, sqrtDivTarget, reached)) {
+    state.SkipWithError(("dispatch reached " + reached).c_str());
+    return;
+  }
   // Four arrays of 512 doubles stay in the first-level cache, so memory plays no part.
   const std::size_t n = 512;
   auto a = hwy::AllocateAligned<double>(n);
@@ -64,7 +73,13 @@ static void limitSqrtDiv(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   countItems(state, static_cast<double>(n));
-  state.SetLabel(sqrtDivTarget());
+  state.SetLabel(reached);
 }
-BENCHMARK(limitSqrtDiv)->Name("limit/sqrtDiv/f64");
+
+void registerLimitBenches(const TargetList& targets) {
+  for (const std::int64_t target : targets) {
+    const std::string name = "limit/" + std::string(targetName(target)) + "/sqrtDiv/f64";
+    benchmark::RegisterBenchmark(name.c_str(), limitSqrtDiv, target);
+  }
+}
 #endif

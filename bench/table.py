@@ -2,10 +2,10 @@
 """Turns the JSON of vortelle-bench into the README's tables of medians, and into a plot.
 
 Run the benchmark with --benchmark_format=json and repetitions, then pass the output file (or
-standard input). Each own benchmark is set beside the reference of the same name, and the pair
-updates of stepPoints beside the machine's limit for one square root plus one division. Then
-come the cost of a pair against the points per clump (9 clumps) and against the clumps (100,000
-points), and the cost of a seeded point against the window.
+standard input). Each target the run measured (vortelle-bench --targets) is set beside the
+reference of the same name, and the pair updates of stepPoints beside the limit for one square
+root plus one division at that target's own width. Then come the cost of a pair against the
+points per clump (9 clumps) and against the clumps (100,000 points), target by target.
 
 --plot FILE also draws the cost of a pair against the points per clump into a PNG, with
 matplotlib (Debian's python3-matplotlib). The tables and the plot name the processor: this
@@ -33,7 +33,8 @@ def this_processor():
 
 def medians(report):
     times = {}
-    for run in report["benchmarks"]:
+    # In registration order, widest target first, even where repetitions were interleaved.
+    for run in sorted(report["benchmarks"], key=lambda run: run.get("family_index", 0)):
         if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
             continue
         name = run.get("run_name", run["name"])
@@ -43,71 +44,128 @@ def medians(report):
     return times
 
 
-def limit_of(times):
-    return next((t for name, t in times.items() if name.startswith("limit/")), None)
-
-
-def headline(times, limit):
-    """The default scene, the large scenes and every seeding, own beside reference."""
-    print("| benchmark | own ns/item | reference ns/item | reference / own | own / limit |")
-    print("|---|---:|---:|---:|---:|")
-    for name in ("stepPoints/own/8/500", "stepPoints/own/9/20000", "stepPoints/own/9/100000"):
-        if name in times:
-            row(times, limit, name)
+def targets_of(times):
+    """The targets the run measured, in its order (widest first)."""
+    targets = []
     for name in times:
-        if name.startswith("seedScene/own/"):
-            row(times, limit, name)
-    if limit:
-        print(f"| limit (sqrt + div per lane) | {limit:.3f} | - | - | 1.00 |")
+        parts = name.split("/")
+        if parts[0] in ("stepPoints", "seedScene", "limit") and len(parts) > 2:
+            if parts[1] != "reference" and parts[1] not in targets:
+                targets.append(parts[1])
+    return targets
 
 
-def row(times, limit, name):
-    own = times[name]
-    reference = times.get(name.replace("/own/", "/reference/"))
-    speedup = f"{reference / own:.1f}" if reference else "-"
-    versus_limit = f"{own / limit:.2f}" if limit and name.startswith("stepPoints/") else "-"
+def limits_of(times):
+    """Each target's limit, at its own width: limit/AVX3/sqrtDiv/f64 and the like."""
+    return {name.split("/")[1]: t for name, t in times.items() if name.startswith("limit/")}
+
+
+def row(times, limits, name, target, label=None):
+    """One row of a table: the target's time beside the reference and the target's own limit."""
+    parts = name.split("/")
+    own = times.get("/".join([parts[0], target] + parts[2:]))
+    if own is None:
+        return
+    reference = times.get("/".join([parts[0], "reference"] + parts[2:]))
+    limit = limits.get(target)
     reference_text = f"{reference:.3f}" if reference else "-"
-    print(f"| {name} | {own:.3f} | {reference_text} | {speedup} | {versus_limit} |")
+    speedup = f"{reference / own:.1f}" if reference else "-"
+    versus_limit = f"{own / limit:.2f}" if limit and parts[0] == "stepPoints" else "-"
+    label = label or "/".join([parts[0]] + parts[2:])
+    print(f"| {label} | {target} | {own:.3f} | {reference_text} | {speedup} "
+          f"| {versus_limit} |")
 
 
-def step_series(times, clumps=None, points=None):
-    """(clumps, points, own, reference) of the step, for one clump count or one point count."""
+def scenes(times, family):
+    """The sizes of a family's benchmarks, in the run's order, as family/*/sizes."""
+    seen = []
+    for name in times:
+        parts = name.split("/")
+        if parts[0] == family and len(parts) > 2:
+            key = "/".join([family, "*"] + parts[2:])
+            if key not in seen:
+                seen.append(key)
+    return seen
+
+
+def headline(times, targets, limits):
+    """The default scene, the large scenes and every seeding, each target beside the reference."""
+    print("| benchmark | target | ns/item | reference ns/item | reference / target "
+          "| target / its limit |")
+    print("|---|---|---:|---:|---:|---:|")
+    for sizes in ("8/500", "9/20000", "9/100000"):
+        for target in targets:
+            row(times, limits, f"stepPoints/*/{sizes}", target)
+    for scene in scenes(times, "seedScene"):
+        for target in targets:
+            row(times, limits, scene, target)
+    for target in targets:
+        if target in limits:
+            print(f"| limit (sqrt + div per lane) | {target} | {limits[target]:.3f} | - | - "
+                  f"| 1.00 |")
+
+
+def step_series(times, target, clumps=None, points=None):
+    """(clumps, points, time, reference) of the step on one target, for one clump count or one
+    point count."""
     series = []
     for name, own in times.items():
         parts = name.split("/")
-        if len(parts) != 4 or parts[:2] != ["stepPoints", "own"]:
+        if len(parts) != 4 or parts[:2] != ["stepPoints", target]:
             continue
         c, p = int(parts[2]), int(parts[3])
         if (clumps is None or c == clumps) and (points is None or p == points):
-            series.append((c, p, own, times.get(name.replace("/own/", "/reference/"))))
+            series.append((c, p, own, times.get(f"stepPoints/reference/{c}/{p}")))
     return sorted(series)
 
 
-def growth_table(series, key, heading, limit):
-    print(f"| {heading} | own ns/pair | reference ns/pair | reference / own | own / limit |")
-    print("|---:|---:|---:|---:|---:|")
-    for entry in series:
+def growth_table(times, targets, limits, heading, clumps=None, points=None):
+    rows = []
+    for target in targets:
+        for entry in step_series(times, target, clumps=clumps, points=points):
+            rows.append((entry[0] if points else entry[1], targets.index(target), target, entry))
+    if not rows:
+        return
+    print()
+    print(f"| {heading} | target | ns/pair | reference ns/pair | reference / target "
+          "| target / its limit |")
+    print("|---:|---|---:|---:|---:|---:|")
+    for key, _, target, entry in sorted(rows):
         own, reference = entry[2], entry[3]
+        limit = limits.get(target)
         reference_text = f"{reference:.2f}" if reference else "-"
         speedup = f"{reference / own:.1f}" if reference else "-"
         versus_limit = f"{own / limit:.2f}" if limit else "-"
-        print(f"| {key(entry):,} | {own:.3f} | {reference_text} | {speedup} | {versus_limit} |")
+        print(f"| {key:,} | {target} | {own:.3f} | {reference_text} | {speedup} "
+              f"| {versus_limit} |")
 
 
-def plot(series, limit, path, processor):
-    import matplotlib
-
+def plot(times, targets, limits, path, processor):
+    try:
+        import matplotlib
+    except ImportError:
+        print("table.py: no plot, matplotlib is missing (Debian's python3-matplotlib)",
+              file=sys.stderr)
+        return
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
 
-    points = [entry[1] for entry in series]
-    figure, axes = plt.subplots(figsize=(7, 4.2), dpi=110)
-    axes.plot(points, [entry[2] for entry in series], "o-", label="own stepPoints")
-    with_reference = [entry for entry in series if entry[3]]
-    axes.plot([entry[1] for entry in with_reference], [entry[3] for entry in with_reference],
-              "s-", label="stepPointsReference")
-    if limit:
-        axes.axhline(limit, color="grey", linestyle="--", label="limit: sqrt + div per lane")
+    figure, axes = plt.subplots(figsize=(8.5, 4.2), dpi=110)
+    reference = {}
+    for index, target in enumerate(targets):
+        series = step_series(times, target, clumps=9)
+        if not series:
+            continue
+        colour = f"C{index + 1}"
+        axes.plot([e[1] for e in series], [e[2] for e in series], "o-", color=colour,
+                  label=f"stepPoints, {target}")
+        if target in limits:
+            axes.axhline(limits[target], color=colour, linestyle="--", linewidth=0.8,
+                         label=f"{target}'s limit: sqrt + div per lane")
+        reference.update({e[1]: e[3] for e in series if e[3]})
+    if reference:
+        axes.plot(sorted(reference), [reference[p] for p in sorted(reference)], "s-",
+                  color="C0", label="stepPointsReference")
     axes.set_xscale("log")
     axes.set_yscale("log")
     axes.set_xlabel("points per clump (9 clumps)")
@@ -115,7 +173,7 @@ def plot(series, limit, path, processor):
     title = "Cost of a pair update as the scene grows"
     axes.set_title(f"{title}\n{processor}" if processor else title)
     axes.grid(True, which="both", alpha=0.3)
-    axes.legend()
+    axes.legend(fontsize="small", loc="upper left", bbox_to_anchor=(1.02, 1.0))
     figure.tight_layout()
     figure.savefig(path)
 
@@ -128,24 +186,18 @@ def main():
     arguments = parser.parse_args()
     source = open(arguments.json) if arguments.json else sys.stdin
     times = medians(json.load(source))
-    limit = limit_of(times)
+    targets = targets_of(times)
+    limits = limits_of(times)
     processor = arguments.processor or this_processor()
 
     if processor:
         print(f"Processor: {processor}")
         print()
-    headline(times, limit)
-    by_points = step_series(times, clumps=9)
-    if by_points:
-        print()
-        growth_table(by_points, lambda entry: entry[1], "points per clump (9 clumps)", limit)
-    by_clumps = step_series(times, points=100000)
-    if by_clumps:
-        print()
-        growth_table(by_clumps, lambda entry: entry[0], "clumps (100,000 points each)", limit)
-    if arguments.plot and by_points:
-        plot(by_points, limit, arguments.plot, processor)
-
+    headline(times, targets, limits)
+    growth_table(times, targets, limits, "points per clump (9 clumps)", clumps=9)
+    growth_table(times, targets, limits, "clumps (100,000 points each)", points=100000)
+    if arguments.plot and step_series(times, targets[0] if targets else "", clumps=9):
+        plot(times, targets, limits, arguments.plot, processor)
 
 if __name__ == "__main__":
     main()

@@ -7,7 +7,7 @@ import subprocess
 import tempfile
 import time
 
-from xsession import BLACK, WindowTest, environment, main, proc_kib, wait_until
+from xsession import BLACK, WindowTest, environment, exit_limit, main, proc_kib, wait_until
 
 INSIDE = (300, 300)
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -62,7 +62,7 @@ class Exit(WindowTest):
         self.x.close_window(window)
         started = time.monotonic()
         self.assertEqual(program.wait(5), 0)
-        self.assertLess(time.monotonic() - started, 1.0)
+        self.assertLess(time.monotonic() - started, exit_limit(1.0))
         self.assertEqual(program.stderr(), "")
         self.assertEqual(program.stdout(), "")
         self.x.wait_no_window()
@@ -154,26 +154,29 @@ class Exit(WindowTest):
         points = 500_000
         scene_bytes = 9 * points * BODY_BYTES
         program, window = self.x.start_program(points, 9, timeout=20)
-        picture = self.x.wait_frames(window, timeout=20)
+        self.x.wait_frames(window, timeout=20)
         limit = program.address_space_peak_kib() * 1024 + scene_bytes * 3 // 4
         subprocess.run(["prlimit", f"--pid={program.pid}", f"--as={limit}:unlimited"], check=True)
-        self.x.keys("9", at=INSIDE)
-        # The key is handled between two frames and says a refusal at once: by the second frame
-        # after it (the first may have been under way) it has been answered. Mesa may find too
-        # little room under the limit for the frames of a fresh layout, which is not what is
-        # tested here, so the limit stays only until then, or ten seconds at most.
-        answered = time.monotonic() + 10
-        frames = 0
-        while frames < 2 and time.monotonic() < answered and not program.stderr():
-            shown = self.x.picture(window)
-            if shown != picture:
-                picture, frames = shown, frames + 1
-            time.sleep(0.05)
-        subprocess.run(["prlimit", f"--pid={program.pid}", "--as=unlimited:unlimited"], check=True)
-        self.x.wait_picture(window, lambda p: p != picture and p.count(), "a new layout", 20)
+        # The key obtains its storage as it is handled, between two frames, and a refusal is said
+        # there: the limit holds until a frame drawn after the key was read is on the screen. That
+        # frame is of the fresh layout, drawn under the limit too; what Mesa maps for it is what
+        # it mapped for the frames of the first layout, within the peak.
+        try:
+            shown = self.x.keys_shown(window, "9", at=INSIDE, timeout=20)
+        finally:
+            subprocess.run(
+                ["prlimit", f"--pid={program.pid}", "--as=unlimited:unlimited"], check=True
+            )
         self.assertTrue(program.alive())
         self.assertEqual(program.stderr(), "")
-        self.assertQuits(program, INSIDE, within=3)
+        self.assertTrue(shown.count(), "nothing drawn after the key")
+        # Esc is read once the frame in progress is done, and a frame of this scene takes more
+        # than a second on a busy machine: the limit grows with the frames as they come now.
+        self.x.wait_frames(window, 1, timeout=20)
+        started = time.monotonic()
+        self.x.wait_frames(window, 2, timeout=20)
+        frame = (time.monotonic() - started) / 2
+        self.assertQuits(program, INSIDE, within=max(3.0, 2 * frame + 1.0))
 
 
 if __name__ == "__main__":

@@ -24,14 +24,14 @@ class Mouse(WindowTest):
     def start_one_swarm(self):
         """Starts one swarm well away from the window's centre; returns its centre there."""
         self.program, self.window = self.x.start_program(300, 1)
+        picture = self.x.green_picture(self.window)
         for _ in range(30):
-            picture = self.x.green_picture(self.window)
-            centre = picture.centre()
-            if dot(centre, centre) >= 25**2:
+            centre = picture.count() and picture.centre()
+            if centre and dot(centre, centre) >= 25**2:
                 return centre
-            # Too near the middle to see it move: lay the scene out afresh.
-            self.x.keys("0", at=screen(256, 256))
-            self.x.next_picture(self.window, picture)
+            # Too near the middle to see it move: lay the scene out afresh, and look at a frame
+            # of the new layout, not at one drawn before the key was read.
+            picture = self.x.keys_shown(self.window, "0", at=screen(256, 256))
         self.fail("no layout put the swarm away from the window's centre")
 
     def wait_centre(self, test, what):

@@ -17,8 +17,7 @@ class WindowMode(WindowTest):
         self.x.keys("f", at=INSIDE)
         full = self.wait_full_screen(window)
         # The second f finds the window as wide as the screen and must not save that geometry.
-        self.x.keys("f", at=INSIDE)
-        self.x.wait_frames(window)
+        self.x.keys_shown(window, "f", at=INSIDE)
         self.assertEqual(self.x.geometry(window), full)
         self.x.keys("w", at=INSIDE)
         self.x.wait_geometry(window, START)
@@ -52,8 +51,7 @@ class WindowMode(WindowTest):
         program, window = self.x.start_program(300, 2)
         self.x.resize(window, SCREEN_WIDTH, 300)
         self.x.wait_geometry(window, (50, 50, SCREEN_WIDTH, 300))
-        self.x.keys("f", at=INSIDE)
-        self.x.wait_frames(window)
+        self.x.keys_shown(window, "f", at=INSIDE)
         self.assertEqual(self.x.geometry(window), (50, 50, SCREEN_WIDTH, 300))
         # Nothing was saved either: w still knows only the start geometry.
         self.x.keys("w", at=INSIDE)

@@ -33,6 +33,8 @@ SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
 BLACK = (0, 0, 0)
 GREEN = (0, 150, 50)  # the colour the points are drawn in
+# Picture changes after a key until one is sure to carry its effect (XSession.keys_shown).
+KEY_FRAMES = 3
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -714,6 +716,31 @@ class XSession:
             picture = self.next_picture(window, picture, timeout)
         return picture
 
+    def keys_shown(self, window, *names, at=None, timeout=3):
+        """Presses and releases keys in turn (as keys does) and returns a picture drawn after the
+        program handled them all, for a scene that moves from frame to frame.
+
+        The program reads its events between frames, and the keys that lay the scene out act as
+        the next frame begins; a picture that merely differs from the one before the keys may
+        still be older than that. Once the keys have reached the program's connection, two more
+        frames may reach the screen without them: the one being drawn, and one that the program
+        had sent before it that the server had not yet put up. The third change carries them.
+        """
+        self.keys(*names, at=at)
+        return self.wait_frames(window, KEY_FRAMES, timeout)
+
+
+def exit_limit(seconds):
+    """A limit on the wall-clock time the program takes to end, as meant for the plain build.
+
+    Sanitized, the program needs several times the processor time to end: LeakSanitizer checks
+    the whole process before the display closes, and once a mouse button has been used it finds
+    the block libXi keeps for the event and symbolizes its stack to match it to the suppression
+    (0.18 s in all, against 0.05 s without buttons and 0.02 s plain). On two busy cores that time
+    waits for a core, past a second at times: the limit is three times as long.
+    """
+    return seconds * 3 if os.environ.get("VORTELLE_SANITIZED") else seconds
+
 
 class WindowTest(unittest.TestCase):
     """Each test gets an X server of its own in self.x, gone when the test ends, pass or fail."""
@@ -728,6 +755,7 @@ class WindowTest(unittest.TestCase):
     def assertQuits(self, program, window_at, within=1.0, stderr=""):
         """Esc with the pointer at window_at ends the program within the time, with status 0,
         nothing printed but stderr, and its window gone."""
+        within = exit_limit(within)
         self.x.keys("Escape", at=window_at)
         started = time.monotonic()
         status = program.wait(within + 4)
