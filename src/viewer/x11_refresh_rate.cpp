@@ -14,6 +14,8 @@ struct Monitor {
 };
 static std::vector<Monitor> monitors;
 static int randrEventBase = -1;
+// True from watchMonitors until the first reading.
+static bool monitorsUnread = false;
 
 static double modeRate(const XRRScreenResources* resources, RRMode mode) {
   for (int i = 0; i < resources->nmode; ++i) {
@@ -57,10 +59,14 @@ void watchMonitors() {
     randrEventBase = -1;
     return;
   }
-  // Asked before the first reading, so that no change falls between the two.
+  // Asked before the first reading, so that no change falls between the two. The monitors are
+  // first read with the first rate, once GLUT has opened the window and loaded the GL driver:
+  // read here, before that, the sanitizer build's leak check at exit crashed under a window
+  // manager (LeakSanitizer's tracer caught SIGSEGV) in every one of six runs side by side, and
+  // in none of three read later; why was not found.
   XRRSelectInput(display, DefaultRootWindow(display),
                  RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
-  readMonitors(display);
+  monitorsUnread = true;
 }
 
 bool monitorsChanged() {
@@ -73,7 +79,10 @@ bool monitorsChanged() {
     XNextEvent(display, &event);
     changed = true;
   }
-  if (changed) readMonitors(display);
+  if (changed) {
+    monitorsUnread = false;
+    readMonitors(display);
+  }
   return changed;
 }
 
@@ -90,6 +99,10 @@ double displayRefreshRate() {
       !XTranslateCoordinates(display, window, root, static_cast<int>(width / 2),
                              static_cast<int>(height / 2), &centreX, &centreY, &child)) {
     return 0.0;
+  }
+  if (monitorsUnread) {
+    monitorsUnread = false;
+    readMonitors(display);
   }
   double holding = 0.0, highest = 0.0;
   for (const Monitor& monitor : monitors) {

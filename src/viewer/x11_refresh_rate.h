@@ -5,7 +5,8 @@
 // the X headers; only the program links the real ones (x11_refresh_rate.cpp), the unit tests a
 // recording stand-in.
 
-// Asks RandR to report every change of the screen, a CRTC or an output, and reads the monitors.
+// Asks RandR to report every change of the screen, a CRTC or an output; the monitors are read
+// with the first rate.
 void watchMonitors();
 // True once after RandR reported a change since the last call, which reads the monitors afresh.
 // Does not wait: only what the server has already sent is read.
