@@ -77,9 +77,10 @@ static void openDisplayOrExit(int argc, char** argv) {
 // What GLUT takes from the command line it takes out of argc and argv. It names itself in its
 // messages by argv[0], written out raw: it gets the name escaped.
 static void initialiseGlut(int& argc, char** argv) {
-  const std::string escapedName = escapedText(argv[0]);
   char* const givenName = argv[0];
-  argv[0] = const_cast<char*>(escapedName.c_str());
+  // Before Linux 5.18 a program could be started with no arguments at all, not even its name.
+  const std::string escapedName = escapedText(givenName != nullptr ? givenName : "");
+  if (givenName != nullptr) argv[0] = const_cast<char*>(escapedName.c_str());
   glutInitStarts();
   glutInit(&argc, argv);
   glutInitDone();
@@ -87,12 +88,15 @@ static void initialiseGlut(int& argc, char** argv) {
 }
 
 // ICCCM's instance name: RESOURCE_NAME, else the last part of the name the program was started
-// by.
+// by. Written whole at each start-up, before the window takes it, so it has no start value to be
+// reset to.
 static std::string instanceName;
 static const char* windowInstanceName(const char* programName) {
   const char* const resourceName = std::getenv("RESOURCE_NAME");
   if (resourceName != nullptr && *resourceName != '\0') {
     instanceName = resourceName;
+  } else if (programName == nullptr) {
+    instanceName = "vortelle";
   } else {
     const char* const slash = std::strrchr(programName, '/');
     instanceName = slash != nullptr ? slash + 1 : programName;
