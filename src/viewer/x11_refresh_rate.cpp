@@ -6,12 +6,9 @@
 
 #include <vector>
 
+#include "viewer/monitors.h"
 #include "viewer/x11_display.h"
 
-struct Monitor {
-  int x, y, width, height;
-  double rate;  // Hz; 0 where the mode gives no timings
-};
 static std::vector<Monitor> monitors;
 static int randrEventBase = -1;
 // True from watchMonitors until the first reading.
@@ -104,13 +101,5 @@ double displayRefreshRate() {
     monitorsUnread = false;
     readMonitors(display);
   }
-  double holding = 0.0, highest = 0.0;
-  for (const Monitor& monitor : monitors) {
-    if (monitor.rate > highest) highest = monitor.rate;
-    if (centreX >= monitor.x && centreY >= monitor.y && centreX - monitor.x < monitor.width &&
-        centreY - monitor.y < monitor.height) {
-      holding = monitor.rate;
-    }
-  }
-  return holding > 0.0 ? holding : highest;
+  return monitorRateAt(monitors.data(), static_cast<int>(monitors.size()), centreX, centreY);
 }
