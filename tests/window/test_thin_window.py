@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A thin window lays out a large scene in about the time a square one does, a second more at most."""
+"""A thin window lays out a large scene in about the time a square one does, 1.5 s more at most."""
 
 import os
 import time
