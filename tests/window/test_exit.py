@@ -77,7 +77,12 @@ class Exit(WindowTest):
                 self.assertLess(took, 5)
                 lines = done.stderr.splitlines()
                 self.assertEqual(len(lines), 1, done.stderr)
-                self.assertIn(f"failed to open display '{display or ''}'", lines[0])
+                said = (
+                    f'vortelle: cannot open the X display "{display}"'
+                    if display
+                    else "vortelle: no X display to open: DISPLAY is not set"
+                )
+                self.assertIn(said, lines[0])
                 self.assertEqual(done.stdout, "")
 
     def test_run_script_says_there_is_no_display_before_building(self):
