@@ -36,14 +36,14 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 
+from harness.program import INSIDE  # noqa: E402
+from harness.server import XSession  # noqa: E402
 from table import medians  # noqa: E402
-from xsession import XSession  # noqa: E402
 
 SCENES = [(8, 500), (9, 20000), (9, 100000)]
 HOLDS_DISPLAY_RATE = 55.0  # frames a second
-INSIDE = (300, 300)  # a screen position inside the window at its start-up place
 
 
 class Run:

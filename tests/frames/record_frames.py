@@ -25,8 +25,11 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
-from xsession import BLACK, GREEN, XSession, frame_rates, wait_until  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from harness.picture import BLACK, GREEN  # noqa: E402
+from harness.program import frame_rates  # noqa: E402
+from harness.server import XSession  # noqa: E402
+from harness.waiting import wait_until  # noqa: E402
 
 FAKE_START = "@2024-01-01 00:00:00"
 

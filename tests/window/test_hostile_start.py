@@ -28,9 +28,11 @@ import time
 from Xlib import X, Xatom
 from Xlib.ext import xtest
 
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WindowTest, environment, main, wait_until
+from harness.program import INSIDE, START, environment
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH
+from harness.waiting import wait_until
+from harness.window_test import WindowTest, main
 
-INSIDE = (300, 300)  # a screen position inside the window at its start place
 HOSTILE_NAME = "\x1b]0;pwned\x07\x1b[2J"
 HOSTILE_NAME_SHOWN = "\\x1b]0;pwned\\x07\\x1b[2J"
 # No server listens there: the display numbers the tests' servers take start from 0.
@@ -81,7 +83,7 @@ class HostileStart(WindowTest):
         self.x.keys("f", at=INSIDE)
         self.x.wait_geometry(window, lambda g: g[2:] == (SCREEN_WIDTH, SCREEN_HEIGHT))
         self.x.keys("w", at=INSIDE)
-        self.x.wait_geometry(window, (50, 50, 512, 512))
+        self.x.wait_geometry(window, START)
         self.x.wait_frames(window)
         self.assertQuits(program, INSIDE)
 
@@ -121,12 +123,12 @@ class HostileStart(WindowTest):
 
     def test_geometry_that_would_wrap_gives_what_it_says(self):
         cases = [
-            ("2147483648x600", (50, 50, 16384, 600), "a side of 2^31: the largest side"),
-            ("4294967295x600", (50, 50, 16384, 600), "2^32 - 1, once a side of 1"),
-            ("4294967296x600", (50, 50, 16384, 600), "2^32, once a side of 1"),
-            ("+65536+65536", (32767, 32767, 512, 512), "2^16, once at 0, 0"),
-            ("+65600+65600", (32767, 32767, 512, 512), "once at 64, 64"),
-            ("+2147483647+2147483647", (32767, 32767, 512, 512), "once at -1, -1"),
+            ("2147483648x600", (*START[:2], 16384, 600), "a side of 2^31: the largest side"),
+            ("4294967295x600", (*START[:2], 16384, 600), "2^32 - 1, once a side of 1"),
+            ("4294967296x600", (*START[:2], 16384, 600), "2^32, once a side of 1"),
+            ("+65536+65536", (32767, 32767, *START[2:]), "2^16, once at 0, 0"),
+            ("+65600+65600", (32767, 32767, *START[2:]), "once at 64, 64"),
+            ("+2147483647+2147483647", (32767, 32767, *START[2:]), "once at -1, -1"),
             ("600x600-65536-65536", (-32768, -32768, 600, 600), "from the far side, once 680, 424"),
         ]
         for value, geometry, why in cases:

@@ -28,7 +28,8 @@ import time
 
 from Xlib.ext import randr
 
-from xsession import WindowTest, main
+from harness.program import INSIDE, START
+from harness.window_test import WindowTest, main
 
 LEFT = 1
 FPS_LEAST, FPS_MOST = 50, 66
@@ -131,7 +132,7 @@ class Pacing(WindowTest):
         self.assertRefreshRate(rates, "in a drag")
 
         # A storm of resizes: GLUT asks for a redisplay at every one.
-        sizes = [(512, 512), (500, 480)]
+        sizes = [START[2:], (500, 480)]
 
         def resize():
             self.x.resize(window, *sizes[turn[0] % 2])
@@ -163,7 +164,7 @@ class Pacing(WindowTest):
         show("frames/s at 75 Hz", rates)
         self.assertGreaterEqual(min(rates), 62)
         self.assertLessEqual(max(rates), 82)
-        self.assertQuitsWithReportsOnly(program, (300, 300))
+        self.assertQuitsWithReportsOnly(program, INSIDE)
 
     def test_frames_longer_than_a_period_follow_each_other_at_once(self):
         program, window = self.x.start_program(
@@ -180,7 +181,7 @@ class Pacing(WindowTest):
         unpaced = frames_per_second / (1.0 - asleep)
         self.assertLess(frames_per_second, FPS_LEAST, "this scene should be slower than a period")
         self.assertGreaterEqual(frames_per_second, 0.9 * unpaced)
-        self.assertQuitsWithReportsOnly(program, (300, 300))
+        self.assertQuitsWithReportsOnly(program, INSIDE)
 
 
 if __name__ == "__main__":

@@ -16,8 +16,8 @@ import statistics
 import sys
 import time
 
+from harness.window_test import WindowTest, main
 from test_pacing import set_refresh_rate
-from xsession import WindowTest, main
 
 REPORT_EVERY_MS = 500
 SETTLE = 0.6  # after a switch: the report under way when it came counts frames of both rates

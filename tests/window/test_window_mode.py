@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """Keys f and w: full screen and back to the saved window."""
 
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WindowTest, main
-
-START = (50, 50, 512, 512)
-INSIDE = (300, 300)  # inside the window at its start place, and when it covers the screen
+from harness.program import INSIDE, START
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH
+from harness.window_test import WindowTest, main
 
 
 class WindowMode(WindowTest):
@@ -23,7 +22,7 @@ class WindowMode(WindowTest):
         self.x.wait_geometry(window, START)
         # The window is drawn at its new size, not only moved.
         picture = self.x.green_picture(window)
-        self.assertEqual((picture.width, picture.height), (512, 512))
+        self.assertEqual((picture.width, picture.height), START[2:])
         self.x.next_picture(window, picture)
         self.assertQuits(program, INSIDE)
 
@@ -50,9 +49,9 @@ class WindowMode(WindowTest):
     def test_f_on_a_window_as_wide_as_the_screen_does_nothing(self):
         program, window = self.x.start_program(300, 2)
         self.x.resize(window, SCREEN_WIDTH, 300)
-        self.x.wait_geometry(window, (50, 50, SCREEN_WIDTH, 300))
+        self.x.wait_geometry(window, (*START[:2], SCREEN_WIDTH, 300))
         self.x.keys_shown(window, "f", at=INSIDE)
-        self.assertEqual(self.x.geometry(window), (50, 50, SCREEN_WIDTH, 300))
+        self.assertEqual(self.x.geometry(window), (*START[:2], SCREEN_WIDTH, 300))
         # Nothing was saved either: w still knows only the start geometry.
         self.x.keys("w", at=INSIDE)
         self.x.wait_geometry(window, START)
