@@ -26,7 +26,7 @@ With --bench (vortelle-bench's JSON, as for bench/table.py) it also says how muc
 step takes, from the benchmark's ns per pair.
 
 Runs on what the window tests run on (the system interpreter with python3-xlib and python3-pil):
-it drives the programs through the window tests' own X session.
+it drives the programs through the window harness, tests/harness/.
 """
 import argparse
 import json
