@@ -27,7 +27,7 @@ With --bench (vortelle-bench's JSON, as for bench/table.py) it also says how muc
 step takes, from the benchmark's ns per pair.
 
 Runs on what the window tests run on (the system interpreter with python3-xlib and python3-pil):
-it drives the programs through the window tests' own X session.
+it drives the programs through the window harness, tests/harness/.
 """
 import argparse
 import json
@@ -38,16 +38,16 @@ import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 
+from harness.program import INSIDE  # noqa: E402
+from harness.server import XSession  # noqa: E402
 from PIL import Image, ImageChops  # noqa: E402
 from table import medians  # noqa: E402
 from Xlib import X  # noqa: E402
-from xsession import XSession  # noqa: E402
 
 SCENES = [(8, 500), (9, 20000), (9, 100000)]
 HOLDS_DISPLAY_RATE = 55.0  # frames a second
-INSIDE = (300, 300)  # a screen position inside the window at its start-up place
 # A frame of a new layout changes this many times as many pixels as a usual frame or more; the
 # usual one is the median of the USUAL_FRAMES frames before the key.
 LAYOUT_CHANGE = 1.2

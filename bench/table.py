@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Turns the JSON of vortelle-bench into the README's tables of medians, and into a plot.
+"""Turns the JSON of vortelle-bench into the tables of medians of docs/performance.md, and into a plot.
 
 Run the benchmark with --benchmark_format=json and repetitions, then pass the output file (or
 standard input). Each target the run measured (vortelle-bench --targets) is set beside the

@@ -73,6 +73,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${VORTELLE_DEB_RELEASE})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# CPack would label the package with the build machine's architecture (dpkg --print-architecture);
+# a cross build's package is for the compiler's target, which dpkg-architecture names from its GNU
+# triplet.
+find_program(VORTELLE_DPKG_ARCHITECTURE dpkg-architecture)
+if(VORTELLE_DPKG_ARCHITECTURE AND CMAKE_LIBRARY_ARCHITECTURE)
+  execute_process(
+    COMMAND ${VORTELLE_DPKG_ARCHITECTURE} -t${CMAKE_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 # The library packages come from what the binary links: freeglut, libGL and libGLU.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Lintian's overrides go into the package only, not into an install made with cmake --install.

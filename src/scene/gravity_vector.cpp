@@ -175,7 +175,7 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
 // is shaped for; three independent chains give it enough work, while a fourth or fifth only
 // spills registers and crowds the scheduler. What lifts the rate is the order of the work: each
 // phase is issued a third of a clump after the phase it needs, so its inputs are ready or nearly
-// so when it reaches the scheduler. docs/performance-notes.md gives the cycle counts behind this.
+// so when it reaches the scheduler. docs/performance.md gives the cycle counts behind this.
 // The kernel is written for exactly one group in each phase, variables and all:
 constexpr int phases = 3;
 static_assert(groups == phases, "stepSpan carries one group in each phase of a pair update");

@@ -165,9 +165,13 @@ static std::string shownArgument(const char* argument, std::size_t room, bool& c
   return shown;
 }
 
-std::string usageLine(const char* programName) {
+std::string escapedText(const char* text) {
   bool cut = false;
-  return shownArgument(programName, std::string::npos, cut) + " [points] [clumps]\n";
+  return shownArgument(text, std::string::npos, cut);
+}
+
+std::string usageLine(const char* programName) {
+  return escapedText(programName) + " [points] [clumps]\n";
 }
 
 static bool readNamedCount(const char* argument, int& count, const char* name, char* refusal,

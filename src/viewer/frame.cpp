@@ -5,6 +5,7 @@
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/render.h"
+#include "viewer/window_mode.h"
 
 int layoutPending = layoutPendingAtStart;
 
@@ -28,7 +29,9 @@ void onDisplay() {
     askForFrame();
     return;
   }
-  // Keys that lay the scene out take effect here, once for all that came since the last frame.
+  // Keys that change the window or lay the scene out take effect here, once for all that came
+  // since the last frame.
+  runPendingWindowMode();
   runPendingLayout();
   beginFrame();
   stepPoints();

@@ -1,6 +1,7 @@
 #include "viewer/frame_pacing.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "viewer/gl.h"
 #include "viewer/monotonic_clock.h"
@@ -9,7 +10,7 @@
 std::int64_t refreshPeriod = refreshPeriodAtStart;
 int refreshPeriodStale = refreshPeriodStaleAtStart;
 int anyFrameStarted = anyFrameStartedAtStart;
-std::int64_t lastFrameStart = lastFrameStartAtStart;
+std::int64_t lastFrameDeadline = lastFrameDeadlineAtStart;
 int frameTimerPending = frameTimerPendingAtStart;
 int windowVisible = windowVisibleAtStart;
 
@@ -17,28 +18,42 @@ void resetPacingState() {
   refreshPeriod = refreshPeriodAtStart;
   refreshPeriodStale = refreshPeriodStaleAtStart;
   anyFrameStarted = anyFrameStartedAtStart;
-  lastFrameStart = lastFrameStartAtStart;
+  lastFrameDeadline = lastFrameDeadlineAtStart;
   frameTimerPending = frameTimerPendingAtStart;
   windowVisible = windowVisibleAtStart;
 }
 
-std::int64_t timeUntilFrameDue(int anyFrame, std::int64_t previousStart, std::int64_t now,
+// The difference of any two values with later >= earlier fits unsigned.
+static std::uint64_t timeBetween(std::int64_t earlier, std::int64_t later) {
+  return static_cast<std::uint64_t>(later) - static_cast<std::uint64_t>(earlier);
+}
+
+std::int64_t timeUntilFrameDue(int anyFrame, std::int64_t previousDeadline, std::int64_t now,
                                std::int64_t period) {
-  if (anyFrame == 0 || period <= 0 || now < previousStart) return 0;
-  // The difference of any two values with now >= previousStart fits unsigned.
-  const std::uint64_t elapsed =
-      static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(previousStart);
+  if (anyFrame == 0 || period <= 0 || now < previousDeadline) return 0;
+  const std::uint64_t elapsed = timeBetween(previousDeadline, now);
   if (elapsed >= static_cast<std::uint64_t>(period)) return 0;
   return period - static_cast<std::int64_t>(elapsed);
 }
 
+std::int64_t frameDeadline(int anyFrame, std::int64_t previousDeadline, std::int64_t start,
+                           std::int64_t period) {
+  if (anyFrame == 0 || period <= 0 || start < previousDeadline) return start;
+  const std::uint64_t elapsed = timeBetween(previousDeadline, start);
+  const std::uint64_t whole = static_cast<std::uint64_t>(period);
+  // Due at previousDeadline + period: on time, or late by less than a period.
+  if (elapsed >= whole && elapsed - whole < whole) return previousDeadline + period;
+  return start;
+}
+
 std::int64_t refreshPeriodForRate(double hertz) {
-  if (!(hertz >= 1.0) || !std::isfinite(hertz)) hertz = 60.0;
+  if (!(hertz >= slowestRefreshRate && hertz <= fastestRefreshRate)) hertz = 60.0;
   return std::llround(1e9 / hertz);
 }
 
 static std::int64_t timeUntilNextFrame() {
-  return timeUntilFrameDue(anyFrameStarted, lastFrameStart, monotonicNanoseconds(), refreshPeriod);
+  return timeUntilFrameDue(anyFrameStarted, lastFrameDeadline, monotonicNanoseconds(),
+                           refreshPeriod);
 }
 
 bool frameDueNow() {
@@ -46,8 +61,9 @@ bool frameDueNow() {
 }
 
 void beginFrame() {
+  lastFrameDeadline =
+      frameDeadline(anyFrameStarted, lastFrameDeadline, monotonicNanoseconds(), refreshPeriod);
   anyFrameStarted = 1;
-  lastFrameStart = monotonicNanoseconds();
 }
 
 // GLUT's timers count whole milliseconds and may fire up to one early: the wait is rounded up and
@@ -74,9 +90,16 @@ void waitForNextFrame() {
 }
 
 void readRefreshPeriodIfStale() {
+  if (monitorsChanged()) refreshPeriodStale = 1;
   if (refreshPeriodStale == 0) return;
   refreshPeriod = refreshPeriodForRate(displayRefreshRate());
   refreshPeriodStale = 0;
+}
+
+// The window's place on the screen is asked of the server once the period is next read, not here:
+// a window manager's move sends many of these a frame.
+void onPosition(int /*x*/, int /*y*/) {
+  refreshPeriodStale = 1;
 }
 
 void onFrameTimer(int /*value*/) {

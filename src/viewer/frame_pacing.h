@@ -2,23 +2,24 @@
 
 #include <cstdint>
 
-// Frames come no faster than the display shows them: a frame starts no sooner than one refresh
-// period after the previous one started. Every drawn frame is still one tick, so the period is
-// the speed of the animation; frames that take longer than a period follow each other at once.
-// Times are nanoseconds on the monotonic clock.
+// Frames come no faster than the display shows them, on a schedule of deadlines one refresh period
+// apart: a frame starts no sooner than one period after the previous frame's deadline. Every drawn
+// frame is still one tick, so the period is the speed of the animation; frames that take longer
+// than a period follow each other at once. Times are nanoseconds on the monotonic clock.
 
 // The display's refresh period; 60 Hz until the display has been asked.
 inline constexpr std::int64_t refreshPeriodAtStart = 16'666'667;
 extern std::int64_t refreshPeriod;
-// 1 while the period may no longer be the display's: until the window is first shown, and after
-// every resize (going full screen or back can put the window on another monitor).
+// 1 while the period may no longer be the display's: until the window is first shown, after every
+// resize or move (the window may be on another monitor) and after RandR reports a change of the
+// monitors (another mode, a monitor added or taken away).
 inline constexpr int refreshPeriodStaleAtStart = 1;
 extern int refreshPeriodStale;
-// 1 once a frame has been drawn; lastFrameStart is when the latest one started.
+// 1 once a frame has been drawn; lastFrameDeadline is the deadline the latest one kept to.
 inline constexpr int anyFrameStartedAtStart = 0;
 extern int anyFrameStarted;
-inline constexpr std::int64_t lastFrameStartAtStart = 0;
-extern std::int64_t lastFrameStart;
+inline constexpr std::int64_t lastFrameDeadlineAtStart = 0;
+extern std::int64_t lastFrameDeadline;
 // 1 from arming the frame timer until it fires; GLUT always fires its timers.
 inline constexpr int frameTimerPendingAtStart = 0;
 extern int frameTimerPending;
@@ -28,13 +29,26 @@ extern int windowVisible;
 inline constexpr int windowVisibleAtStart = 1;
 void resetPacingState();
 
-// What is left to wait before the next frame is due, 0 if it is due now. Never more than one
-// period: a clock that reads earlier than the previous start, or a period of 0 or less, makes the
-// frame due at once instead of waiting for good.
-std::int64_t timeUntilFrameDue(int anyFrame, std::int64_t previousStart, std::int64_t now,
+// What is left to wait before the next frame is due, one period after the previous frame's
+// deadline; 0 if it is due now. Never more than one period: a clock that reads earlier than the
+// previous deadline, or a period of 0 or less, makes the frame due at once instead of waiting for
+// good.
+std::int64_t timeUntilFrameDue(int anyFrame, std::int64_t previousDeadline, std::int64_t now,
                                std::int64_t period);
-// The period of a display refreshed at hertz; 60 Hz where the rate is unknown (0, as a server
-// without real monitors reports), below 1 Hz or not a number.
+// The deadline that a frame starting at start keeps to: one period after the previous one while
+// the frame is late by less than a period, so that the wait rounded up to whole milliseconds and
+// a late wake-up do not add up from frame to frame. A frame late by a period or more, the first
+// one, and one that the clock puts before its due time start the schedule again from their start,
+// so a slow frame or a jump of the clock never brings a burst of frames to catch up. The result
+// always lies within one period before start, and never after it.
+std::int64_t frameDeadline(int anyFrame, std::int64_t previousDeadline, std::int64_t start,
+                           std::int64_t period);
+// The rates taken as a display's: no monitor refreshes below 10 Hz, and GLUT's timers, which
+// count whole milliseconds, cannot pace anything faster than 1000 Hz.
+inline constexpr double slowestRefreshRate = 10.0;
+inline constexpr double fastestRefreshRate = 1000.0;
+// The period of a display refreshed at hertz; that of 60 Hz where the rate is unknown (0, as a
+// server without real monitors reports), outside the rates taken, or not a number.
 std::int64_t refreshPeriodForRate(double hertz);
 
 // Hooks for the callbacks. frameDueNow reads the clock; beginFrame records a frame's start.
@@ -45,8 +59,10 @@ void beginFrame();
 void askForFrame();
 // From the idle callback once the next frame is not yet due: the loop sleeps until the deadline.
 void waitForNextFrame();
-// Asks the display for its refresh rate if the period is stale.
+// Asks the display for its refresh rate if the period is stale or RandR reported a change.
 void readRefreshPeriodIfStale();
+// GLUT's report that the window moved.
+void onPosition(int x, int y);
 void onFrameTimer(int value);
 
 // The idle callback: a redisplay when the next frame is due, else a sleep until it is.

@@ -72,9 +72,7 @@ void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
     layoutPending = 1;
   } else if (key >= '1' && key <= '9') {
     changeClumpCount(key - '0');
-  } else if (key == 'f') {
-    enterFullScreen();
-  } else if (key == 'w') {
-    restoreWindow();
+  } else if (key == 'f' || key == 'w') {
+    askForWindowMode(key);
   }
 }

@@ -4,6 +4,7 @@
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/x11_geometry.h"
+#include "viewer/x11_window_manager.h"
 
 int savedWindowX = savedWindowXAtStart;
 int savedWindowY = savedWindowYAtStart;
@@ -17,6 +18,28 @@ void resetSavedWindowState() {
   savedWindowHeight = savedWindowHeightAtStart;
 }
 
+int windowModePending = windowModePendingAtStart;
+
+void resetPendingWindowModeState() {
+  windowModePending = windowModePendingAtStart;
+}
+
+void askForWindowMode(unsigned char key) {
+  windowModePending = key;
+  // A window that cannot be seen draws no frame to carry the request out.
+  if (windowVisible == 0) runPendingWindowMode();
+}
+
+void runPendingWindowMode() {
+  const int mode = windowModePending;
+  windowModePending = 0;
+  if (mode == 'f') {
+    enterFullScreen();
+  } else if (mode == 'w') {
+    restoreWindow();
+  }
+}
+
 void enterFullScreen() {
   const int width = glutGet(GLUT_WINDOW_WIDTH);
   // Only widths are compared: a window as wide as the screen counts as full screen already.
@@ -25,7 +48,18 @@ void enterFullScreen() {
   savedWindowY = glutGet(GLUT_WINDOW_Y);
   savedWindowWidth = glutGet(GLUT_WINDOW_WIDTH);
   savedWindowHeight = glutGet(GLUT_WINDOW_HEIGHT);
-  glutFullScreen();
+  if (windowManagerRuns()) {
+    glutFullScreen();
+    return;
+  }
+  // freeglut learns at start-up whether a window manager runs, and then asks it for full screen
+  // for good: once it has died nobody acts on that. Without one the window takes the screen
+  // itself, where freeglut's own fallback would move it by minus its place, as if that were the
+  // offset into a frame.
+  const int screenWidth = glutGet(GLUT_SCREEN_WIDTH);
+  const int screenHeight = glutGet(GLUT_SCREEN_HEIGHT);
+  glutPositionWindow(0, 0);
+  glutReshapeWindow(screenWidth, screenHeight);
 }
 
 void restoreWindow() {

@@ -4,6 +4,16 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <vector>
+
+#include "viewer/monitors.h"
+#include "viewer/x11_display.h"
+
+static std::vector<Monitor> monitors;
+static int randrEventBase = -1;
+// True from watchMonitors until the first reading.
+static bool monitorsUnread = false;
+
 static double modeRate(const XRRScreenResources* resources, RRMode mode) {
   for (int i = 0; i < resources->nmode; ++i) {
     const XRRModeInfo& info = resources->modes[i];
@@ -18,39 +28,78 @@ static double modeRate(const XRRScreenResources* resources, RRMode mode) {
   return 0.0;
 }
 
-double displayRefreshRate() {
-  Display* display = glXGetCurrentDisplay();
-  const Window window = glXGetCurrentDrawable();
-  int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-  if (display == nullptr || window == None) return 0.0;
-  // Reading the current configuration without probing the outputs needs RandR 1.3.
-  if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
-      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103) {
-    return 0.0;
-  }
-  XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return 0.0;
-  int centreX = 0, centreY = 0;
-  Window child = None;
-  XTranslateCoordinates(display, window, attributes.root, attributes.width / 2,
-                        attributes.height / 2, &centreX, &centreY, &child);
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, attributes.root);
-  if (resources == nullptr) return 0.0;
-  double holding = 0.0, highest = 0.0;
+static void readMonitors(Display* display) {
+  monitors.clear();
+  XRRScreenResources* const resources =
+      XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (resources == nullptr) return;
   for (int i = 0; i < resources->ncrtc; ++i) {
-    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+    XRRCrtcInfo* const crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
     if (crtc == nullptr) continue;
     if (crtc->mode != None) {
-      const double rate = modeRate(resources, crtc->mode);
-      if (rate > highest) highest = rate;
-      if (centreX >= crtc->x && centreY >= crtc->y &&
-          centreX - crtc->x < static_cast<int>(crtc->width) &&
-          centreY - crtc->y < static_cast<int>(crtc->height)) {
-        holding = rate;
-      }
+      monitors.push_back({crtc->x, crtc->y, static_cast<int>(crtc->width),
+                          static_cast<int>(crtc->height), modeRate(resources, crtc->mode)});
     }
     XRRFreeCrtcInfo(crtc);
   }
   XRRFreeScreenResources(resources);
-  return holding > 0.0 ? holding : highest;
+}
+
+void watchMonitors() {
+  Display* const display = ownDisplay();
+  int errorBase = 0, major = 0, minor = 0;
+  randrEventBase = -1;
+  if (display == nullptr) return;
+  // Reading the current configuration without probing the outputs needs RandR 1.3.
+  if (!XRRQueryExtension(display, &randrEventBase, &errorBase) ||
+      !XRRQueryVersion(display, &major, &minor) || major * 100 + minor < 103) {
+    randrEventBase = -1;
+    return;
+  }
+  // Asked before the first reading, so that no change falls between the two. The monitors are
+  // first read with the first rate, once GLUT has opened the window and loaded the GL driver:
+  // read here, before that, the sanitizer build's leak check at exit crashed under a window
+  // manager (LeakSanitizer's tracer caught SIGSEGV) in every one of six runs side by side, and
+  // in none of three read later; why was not found.
+  XRRSelectInput(display, DefaultRootWindow(display),
+                 RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
+  monitorsUnread = true;
+}
+
+bool monitorsChanged() {
+  if (randrEventBase < 0) return false;
+  Display* const display = ownDisplay();
+  bool changed = false;
+  // Reads what has arrived without waiting for more.
+  while (XEventsQueued(display, QueuedAfterReading) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    changed = true;
+  }
+  if (changed) {
+    monitorsUnread = false;
+    readMonitors(display);
+  }
+  return changed;
+}
+
+double displayRefreshRate() {
+  Display* const display = ownDisplay();
+  if (display == nullptr) return 0.0;
+  // GLUT's window, asked about on the own connection: window identifiers are the server's.
+  const Window window = glXGetCurrentDrawable();
+  if (window == None) return 0.0;
+  Window root = None, child = None;
+  int x = 0, y = 0, centreX = 0, centreY = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth) ||
+      !XTranslateCoordinates(display, window, root, static_cast<int>(width / 2),
+                             static_cast<int>(height / 2), &centreX, &centreY, &child)) {
+    return 0.0;
+  }
+  if (monitorsUnread) {
+    monitorsUnread = false;
+    readMonitors(display);
+  }
+  return monitorRateAt(monitors.data(), static_cast<int>(monitors.size()), centreX, centreY);
 }

@@ -1,9 +1,18 @@
 #pragma once
 
-// The refresh rate of the display, from XRandR, for the window of the current GL context. Behind
-// a plain function so that no other file needs the X headers; only the program links the real
-// one (x11_refresh_rate.cpp), the unit tests a recording stand-in.
+// The refresh rate of the display, from XRandR, for the window of the current GL context, asked on
+// the program's own connection (x11_display.h). Behind plain functions so that no other file needs
+// the X headers; only the program links the real ones (x11_refresh_rate.cpp), the unit tests a
+// recording stand-in.
+
+// Asks RandR to report every change of the screen, a CRTC or an output; the monitors are read
+// with the first rate.
+void watchMonitors();
+// True once after RandR reported a change since the last call, which reads the monitors afresh.
+// Does not wait: only what the server has already sent is read.
+bool monitorsChanged();
 
 // Hz of the mode shown on the monitor that holds the window's centre, or the highest rate of the
-// active monitors if none holds it; 0 where the server reports none.
+// active monitors if none holds it; 0 where the server reports none. The monitors are the ones
+// read last; the window's place is asked of the server.
 double displayRefreshRate();

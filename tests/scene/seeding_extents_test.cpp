@@ -208,8 +208,8 @@ TEST_F(SeedingExtents, ExpectedAttemptsAreWhatSeedingTakes) {
 }
 
 TEST_F(SeedingExtents, KeysInEveryShapeStayWithinTheBudget) {
-  // What a key 0 to 9 lays out at 9 clumps of 100,000; the benchmark seedScene/own/9/100000/
-  // at these sizes shows the time.
+  // What a key 0 to 9 lays out at 9 clumps of 100,000; the benchmark seedScene/<TARGET>/9/100000/
+  // (seedScene/AVX2/9/100000/1920x11 and the like) shows the time.
   struct Case {
     int windowWidth, windowHeight;
   };

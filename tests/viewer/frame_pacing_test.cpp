@@ -57,6 +57,48 @@ TEST(FramePacing, WaitsOnlyWhileTheNextFrameIsNotYetDue) {
   }
 }
 
+TEST(FramePacing, DeadlinesKeepToTheScheduleUnlessAFrameIsAPeriodLate) {
+  struct Case {
+    int anyFrame;
+    std::int64_t previousDeadline, start, period, deadline;
+    const char* why;
+  };
+  constexpr std::int64_t d = 1000 * ms;  // the previous frame's deadline
+  const Case cases[] = {
+      {0, 0, 5 * ms, period, 5 * ms, "the first frame starts the schedule"},
+      {1, d, d + period, period, d + period, "on time"},
+      {1, d, d + period + 1 * ms, period, d + period,
+       "late by a millisecond (a timer rounded up): the next one comes that much sooner"},
+      {1, d, d + 2 * period - 1, period, d + period, "late by just under a period"},
+      {1, d, d + 2 * period, period, d + 2 * period, "late by a whole period: from now on"},
+      {1, d, d + 5 * period + 3 * ms, period, d + 5 * period + 3 * ms,
+       "late by several periods (a slow frame): from now on, no burst to catch up"},
+      {1, d, d + 100'000 * ms, period, d + 100'000 * ms,
+       "a clock that jumps ahead (a stopped process): from now on"},
+      {1, d, d - 3 * ms, period, d - 3 * ms, "a clock that jumps back: from now on"},
+      {1, d, d + 3 * ms, period, d + 3 * ms, "drawn before it was due: from its start"},
+      {1, d, d + period, 4'166'667, d + period,
+       "the period shrank (a faster mode): late by more than the new period, from now on"},
+      {1, d, d + 7 * ms, 4'166'667, d + 4'166'667,
+       "the new, shorter period: late by less than it, on the schedule"},
+      {1, d, d + 5 * ms, 0, d + 5 * ms, "unpaced: every frame its own start"},
+      {1, least, most, period, most, "the widest difference does not overflow"},
+      {1, most, least, period, least, "the widest negative difference"},
+      {1, most - period - 1, most, period, most - 1, "near the end of the clock's range"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const std::int64_t deadline = frameDeadline(c.anyFrame, c.previousDeadline, c.start, c.period);
+    EXPECT_EQ(deadline, c.deadline);
+    // Never after the start, and never more than a period before it.
+    EXPECT_LE(deadline, c.start);
+    if (c.period > 0) {
+      EXPECT_LT(static_cast<std::uint64_t>(c.start) - static_cast<std::uint64_t>(deadline),
+                static_cast<std::uint64_t>(c.period));
+    }
+  }
+}
+
 TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
   struct Case {
     double hertz;
@@ -67,9 +109,13 @@ TEST(FramePacing, PeriodOfTheReportedRateOr60Hertz) {
       {60.0, 16'666'667, "60 Hz"},
       {59.94, 16'683'350, "a television rate"},
       {144.0, 6'944'444, "a fast monitor"},
-      {1.0, 1'000'000'000, "the slowest rate taken"},
+      {240.0, 4'166'667, "the fastest monitors in common use"},
+      {10.0, 100'000'000, "the slowest rate taken"},
+      {1000.0, 1'000'000, "the fastest rate taken, one millisecond"},
       {0.0, 16'666'667, "no rate reported, as Xvfb"},
-      {0.5, 16'666'667, "below 1 Hz: not a display's"},
+      {9.99, 16'666'667, "below 10 Hz: not a display's"},
+      {1000.5, 16'666'667, "beyond what GLUT's millisecond timers can pace"},
+      {4294967295.0, 16'666'667, "a mode that reports nonsense"},
       {-60.0, 16'666'667, "negative"},
       {std::nan(""), 16'666'667, "not a number"},
       {INFINITY, 16'666'667, "infinite"},
@@ -163,7 +209,7 @@ TEST_F(Paced, PointerEventsAskForTheNextFrameDueAndNoSooner) {
   EXPECT_EQ(at(period, [] { onMotion(30, 20); }), Calls{"glutPostRedisplay()"});
 }
 
-TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResize) {
+TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResizeMoveOrChange) {
   refreshRateAnswer = 144.0;
   at(0, onDisplay);
   EXPECT_EQ(at(1 * ms, onIdle), (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(6)}));
@@ -176,6 +222,40 @@ TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResize) {
   glCalls.clear();
   EXPECT_EQ(at(3 * ms, onIdle).front(), "displayRefreshRate()");
   EXPECT_EQ(refreshPeriod, period);
+  // Moved onto another monitor, without a resize.
+  refreshRateAnswer = 75.0;
+  onPosition(1300, 10);
+  glCalls.clear();
+  EXPECT_EQ(at(4 * ms, onIdle).front(), "displayRefreshRate()");
+  EXPECT_EQ(refreshPeriod, 13'333'333);
+  // RandR reports another mode on the monitor; nothing else changed.
+  refreshRateAnswer = 240.0;
+  monitorsChangedAnswer = true;
+  EXPECT_EQ(at(5 * ms, onIdle).front(), "displayRefreshRate()");
+  EXPECT_EQ(refreshPeriod, 4'166'667);
+  EXPECT_EQ(at(6 * ms, onIdle), Calls{"glutPostRedisplay()"}) << "one change, one reading";
+}
+
+TEST_F(Paced, ANewPeriodCountsFromTheLatestFrameWithoutABurst) {
+  at(0, onDisplay);
+  at(1 * ms, onIdle);
+  // Switched from 60 to 240 Hz while the loop sleeps: seen when the timer brings the idle
+  // callback back. The frame due then is drawn, and the next one is a new period after it, not at
+  // once to make up for the frames the old period did not draw.
+  refreshRateAnswer = 240.0;
+  monitorsChangedAnswer = true;
+  EXPECT_EQ(timerAt(period), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period, onIdle), (Calls{"displayRefreshRate()", "glutPostRedisplay()"}));
+  EXPECT_EQ(at(period, onDisplay).size(), 18u);
+  EXPECT_EQ(at(period + 1 * ms, onIdle), (Calls{"glutIdleFunc(null)", timer(4)}));
+  EXPECT_EQ(timerAt(period + 4'166'667), Calls{"glutIdleFunc(onIdle)"});
+  EXPECT_EQ(at(period + 4'166'667, onDisplay).size(), 18u);
+  // Back to 30 Hz: the whole of the longer period is waited.
+  refreshRateAnswer = 30.0;
+  monitorsChangedAnswer = true;
+  installedCallbacks.idle = onIdle;
+  EXPECT_EQ(at(period + 4'166'667 + 1 * ms, onIdle),
+            (Calls{"displayRefreshRate()", "glutIdleFunc(null)", timer(33)}));
 }
 
 TEST_F(Paced, AWindowThatCannotBeSeenIsLeftAsleep) {
@@ -196,7 +276,8 @@ TEST_F(Paced, AWindowThatCannotBeSeenIsLeftAsleep) {
 // then due timers (whole milliseconds, as GLUT counts them), then a posted redisplay, then the
 // idle callback, or else a sleep until the next timer or event. A drawn frame takes frameCost.
 // Returns the frames drawn in one second.
-int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery) {
+int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery, double hertz) {
+  refreshRateAnswer = hertz;
   std::int64_t now = 0, nextMotion = motionEvery > 0 ? 0 : most;
   std::int64_t timerDue = -1;  // in whole milliseconds, -1 for none
   bool redisplay = false;
@@ -247,6 +328,7 @@ int framesInASecond(std::int64_t frameCost, std::int64_t motionEvery) {
 
 struct LoopCase {
   std::int64_t frameCost, motionEvery;
+  double hertz;
   int least, most;
   const char* why;
 };
@@ -254,11 +336,18 @@ void PrintTo(const LoopCase& c, std::ostream* out) {
   *out << c.why;
 }
 
+// Waits are rounded up to whole milliseconds, yet the schedule holds the display's rate: at least
+// 97 % of it.
 const LoopCase loopCases[] = {
-    {1 * ms, 0, 55, 60, "cheap frames: about the refresh rate"},
-    {1 * ms, 2 * ms, 55, 60, "a drag at 500 events a second does not speed it up"},
-    {30 * ms, 0, 33, 34, "frames longer than a period: one after the other"},
-    {30 * ms, 1 * ms, 33, 34, "the same with a drag"},
+    {1 * ms, 0, 0.0, 59, 60, "cheap frames: the refresh rate"},
+    {1 * ms, 2 * ms, 0.0, 59, 60, "a drag at 500 events a second does not speed it up"},
+    {1 * ms, 0, 30.0, 30, 30, "at 30 Hz"},
+    {1 * ms, 0, 144.0, 140, 144, "at 144 Hz"},
+    {1 * ms, 0, 240.0, 233, 240, "at 240 Hz"},
+    {1 * ms, 1 * ms, 240.0, 233, 240, "at 240 Hz with a drag"},
+    {30 * ms, 0, 0.0, 33, 34, "frames longer than a period: one after the other"},
+    {30 * ms, 1 * ms, 0.0, 33, 34, "the same with a drag"},
+    {5 * ms, 0, 240.0, 200, 200, "a little longer than a period at 240 Hz: no wait added"},
 };
 
 // One simulated second per test, each from the state the process starts with.
@@ -267,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Paced, SimulatedLoop, testing::ValuesIn(loopCases), Nam
 
 TEST_P(SimulatedLoop, DrawsAtMostOneFrameAPeriodAndNeverStalls) {
   const LoopCase& c = GetParam();
-  const int frames = framesInASecond(c.frameCost, c.motionEvery);
+  const int frames = framesInASecond(c.frameCost, c.motionEvery, c.hertz);
   EXPECT_GE(frames, c.least);
   EXPECT_LE(frames, c.most);
 }

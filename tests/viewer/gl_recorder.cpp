@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <type_traits>
 
 #include "viewer/frame.h"
@@ -55,6 +56,7 @@ static const char* nameOf(Function function) {
   } else if constexpr (std::is_same_v<Function, void (*)(int, int)>) {
     if (function == onReshape) return "onReshape";
     if (function == onMotion) return "onMotion";
+    if (function == onPosition) return "onPosition";
   } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
     if (function == onVisibility) return "onVisibility";
     if (function == onFrameTimer) return "onFrameTimer";
@@ -114,9 +116,12 @@ void glutInitWindowSize(int width, int height) {
   record("glutInitWindowSize(%d, %d)", width, height);
 }
 
-// Takes "-display NAME" out of the arguments, as GLUT does with its own options.
+// Records the arguments it is given and takes "-display NAME" out of them, as GLUT does with its
+// own options.
 void glutInit(int* argc, char** argv) {
-  record("glutInit(%d)", *argc);
+  std::string given = "glutInit(";
+  for (int i = 0; i < *argc; ++i) given += (i == 0 ? "" : " ") + std::string(argv[i]);
+  glCalls.push_back(given + ")");
   for (int i = 1; i + 1 < *argc; ++i) {
     if (std::strcmp(argv[i], "-display") == 0) {
       for (int j = i; j + 2 <= *argc; ++j) argv[j] = argv[j + 2];
@@ -149,6 +154,10 @@ void glutMouseFunc(void (*callback)(int, int, int, int)) {
 void glutMotionFunc(void (*callback)(int, int)) {
   installedCallbacks.motion = callback;
   record("glutMotionFunc(%s)", nameOf(callback));
+}
+void glutPositionFunc(void (*callback)(int, int)) {
+  installedCallbacks.position = callback;
+  record("glutPositionFunc(%s)", nameOf(callback));
 }
 void glutVisibilityFunc(void (*callback)(int)) {
   installedCallbacks.visibility = callback;

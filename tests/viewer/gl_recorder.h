@@ -18,6 +18,7 @@ struct InstalledCallbacks {
   void (*keyboard)(unsigned char, int, int);
   void (*mouse)(int, int, int, int);
   void (*motion)(int, int);
+  void (*position)(int, int);
   void (*visibility)(int);
   void (*timer)(int);  // the latest one armed
 };

@@ -1,7 +1,8 @@
 // The keys 0 to 9 between two frames: however many, the frame begins with at most one layout, of
-// the storage the last of them obtained, while every refusal is said at its own key and Esc, f and
-// w act at once. A frame is checked against a reference frame drawn from a scene laid out once,
-// directly, from the same random state: same calls, same bits.
+// the storage the last of them obtained, while every refusal is said at its own key and Esc acts at
+// once; of f and w only the last is carried out, as the frame begins. A frame is checked against a
+// reference frame drawn from a scene laid out once, directly, from the same random state: same
+// calls, same bits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -85,7 +86,8 @@ struct BurstCase {
   int clumps;
   // Counts refused, in the order typed.
   std::vector<int> refused;
-  // What the keys themselves ask of GLUT, before the frame.
+  // What the keys ask of GLUT by the time the frame's picture begins: their own calls, then the
+  // last f or w, carried out as the frame begins.
   std::vector<std::string> keyCalls;
   const char* why;
 };
@@ -106,14 +108,19 @@ const BurstCase burstCases[] = {
     {"1959", true, 1, {9, 5, 9}, {}, "refusals in typing order, the layout of the count obtained"},
     {"0149", true, 4, {9}, {}, "a burst that ends in a refused count"},
     {"90", true, 3, {9}, {}, "a refusal, then 0"},
-    // f finds the window as wide as the screen (both 0 here) and only compares.
     {"2f4w",
      true,
      4,
      {},
-     {"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)", "placeCurrentWindowByInside()",
-      "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"},
-     "f and w act at once"},
+     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"},
+     "of f and w only the last, as the frame begins"},
+    // f finds the window as wide as the screen (both 0 here) and only compares.
+    {"wwf",
+     false,
+     3,
+     {},
+     {"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)"},
+     "the last is f"},
     {"a F/:", false, 3, {}, {}, "other keys ask for no layout"},
 };
 
@@ -128,6 +135,8 @@ TEST_P(Burst, OneLayoutInTheNextFrame) {
   const std::string said = stderrOf([&] {
     for (const char* key = c.keys; *key != '\0'; ++key) onKeyboard(*key, 0, 0);
   });
+  // What onDisplay does first; the frame's own run of it then finds nothing pending.
+  runPendingWindowMode();
   const std::vector<std::string> keyCalls = glCalls;
   EXPECT_EQ(clumpCount, c.clumps);
   const Frame frame = drawFrame();

@@ -1,7 +1,10 @@
 #include "viewer/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -46,14 +49,19 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutInitDisplayMode(18)",
       "glutInitWindowPosition(50, 50)",
       "glutInitWindowSize(512, 512)",
-      "glutInit(3)",
-      "nameNextWindow(vortelle, Vortelle, 16x16 first of 7688)",
+      "openOwnDisplay(null)",
+      "glutInitStarts()",
+      "glutInit(prog 40 3)",
+      "glutInitDone()",
+      "watchMonitors()",
+      "nameNextWindow(prog, Vortelle, 16x16 first of 7688)",
       "glutCreateWindow(vortelle)",
       "glutDisplayFunc(onDisplay)",
       "glutReshapeFunc(onReshape)",
       "glutKeyboardFunc(onKeyboard)",
       "glutMouseFunc(onMouse)",
       "glutMotionFunc(onMotion)",
+      "glutPositionFunc(onPosition)",
       "glutVisibilityFunc(onVisibility)",
       "glEnable(GL_DEPTH_TEST)",
       "glutIdleFunc(onIdle)",
@@ -78,17 +86,18 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
 TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
   onMainLoop = captureScene;
   run({"prog", "-display", ":9", "200"});
-  EXPECT_EQ(glCalls[3], "glutInit(4)");
+  EXPECT_EQ(glCalls[3], "openOwnDisplay(:9)");
+  EXPECT_EQ(glCalls[5], "glutInit(prog -display :9 200)");
   EXPECT_EQ(seen.points, 200);
   EXPECT_EQ(seen.clumps, 8);
 }
 
 TEST_F(Startup, RepairsTheGeometryBeforeGlutReadsIt) {
   onMainLoop = captureScene;
-  geometryAnswers["+10+10"] = {geometryX | geometryY, 10, 10, 0, 0};
-  run({"prog", "-geometry", "+10+10", "200"});
-  EXPECT_EQ(std::vector<std::string>(glCalls.begin() + 3, glCalls.begin() + 5),
-            (std::vector<std::string>{"parseGeometry(+10+10)", "glutInit(4)"}));
+  screenWidthAnswer = 640;
+  run({"prog", "-geometry", "100x100--70000+10", "200"});
+  // Held where the window's corner stays a coordinate of the server, on the display's screen.
+  EXPECT_EQ(glCalls[5], "glutInit(prog -geometry 100x100--32227+10 200)");
   // The stand-in GLUT leaves -geometry in place, so the program sees three arguments.
   EXPECT_EQ(seen.points, 500);
   EXPECT_EQ(seen.width, 512);
@@ -101,6 +110,99 @@ TEST_F(Startup, HelpPrintsTheUsageLineAndExitsWithZero) {
   // The name as the refusals quote an argument, controls escaped.
   EXPECT_EXIT(run({"\x1b[2J\nprog", "-h"}), testing::ExitedWithCode(0),
               "^\\\\x1b\\[2J\\\\nprog \\[points\\] \\[clumps\\]\n$");
+}
+
+TEST_F(Startup, HelpThatCannotBeWrittenExitsWithOne) {
+  EXPECT_EXIT(
+      {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, 2);
+        run({"prog", "-h"});
+      },
+      testing::ExitedWithCode(1), "");
+}
+
+TEST_F(Startup, GlutNamesItselfByTheEscapedNameAndTheWindowByTheGivenOne) {
+  unsetenv("RESOURCE_NAME");
+  run({"/usr/games/\x1b]0;pwned\a\x1b[2J", "40"});
+  EXPECT_EQ(glCalls[5], "glutInit(/usr/games/\\x1b]0;pwned\\x07\\x1b[2J 40)");
+  EXPECT_EQ(glCalls[8], "nameNextWindow(\x1b]0;pwned\a\x1b[2J, Vortelle, 16x16 first of 7688)");
+}
+
+TEST_F(Startup, TheWindowsInstanceNameIsResourceNameOrTheProgramsLastPart) {
+  struct Case {
+    const char* resourceName;  // null for none
+    const char* programName;
+    const char* instance;
+    const char* why;
+  };
+  const Case cases[] = {
+      {nullptr, "/usr/games/vortelle", "vortelle", "the last part of the path"},
+      {nullptr, "./my-vortelle", "my-vortelle", "a name of the user's own"},
+      {nullptr, "bin/", "vortelle", "a path that ends in a slash"},
+      {nullptr, "", "vortelle", "an empty name"},
+      {"toy", "/usr/games/vortelle", "toy", "RESOURCE_NAME comes first"},
+      {"", "/usr/games/vortelle", "vortelle", "an empty RESOURCE_NAME is none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    SetUp();
+    if (c.resourceName != nullptr) {
+      setenv("RESOURCE_NAME", c.resourceName, 1);
+    } else {
+      unsetenv("RESOURCE_NAME");
+    }
+    run({c.programName});
+    EXPECT_EQ(glCalls[8],
+              std::string("nameNextWindow(") + c.instance + ", Vortelle, 16x16 first of 7688)");
+  }
+  unsetenv("RESOURCE_NAME");
+}
+
+TEST_F(Startup, ADisplayThatCannotBeOpenedIsSaidInTheProgramsWords) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* display;  // DISPLAY, null for none
+    const char* message;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{"prog"},
+       nullptr,
+       "^vortelle: no X display to open: DISPLAY is not set; start vortelle on a desktop, or "
+       "name a display with -display\n$",
+       "no display named anywhere"},
+      {{"prog", "-h"},
+       "",
+       "^vortelle: no X display to open: DISPLAY is not set",
+       "an empty DISPLAY, and -h, which needs the window too"},
+      {{"prog"},
+       ":99\x1b]0;pwned\a",
+       "^vortelle: cannot open the X display \":99\\\\x1b]0;pwned\\\\x07\"\n$",
+       "DISPLAY's, escaped"},
+      {{"prog", "-display", "\x1b[2J:7", "3"},
+       ":0",
+       "^vortelle: cannot open the X display \"\\\\x1b\\[2J:7\"\n$",
+       "the -display value comes first, escaped"},
+      {{"prog", "-display", ":1", "-display", ":2"},
+       nullptr,
+       "^vortelle: cannot open the X display \":2\"\n$",
+       "the last -display, as GLUT reads"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ownDisplayAnswer = false;
+    EXPECT_EXIT(
+        {
+          if (c.display != nullptr) {
+            setenv("DISPLAY", c.display, 1);
+          } else {
+            unsetenv("DISPLAY");
+          }
+          run(c.arguments);
+        },
+        testing::ExitedWithCode(1), c.message);
+  }
 }
 
 TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {

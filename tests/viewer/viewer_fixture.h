@@ -22,6 +22,7 @@ class ViewerFixture : public SceneFixture<Base> {
     resetViewState();
     resetDragState();
     resetSavedWindowState();
+    resetPendingWindowModeState();
     resetFrameState();
     resetPacingState();
   }

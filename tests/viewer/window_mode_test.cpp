@@ -1,4 +1,5 @@
-// The keys f and w: full screen, and back to the place and size from before it.
+// The keys f and w: full screen, and back to the place and size from before it; the last of them
+// before a frame, carried out as the frame begins.
 #include "viewer/window_mode.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,12 @@
 #include <vector>
 
 #include "shared/named_cases.h"
+#include "viewer/frame.h"
+#include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
 #include "viewer_fixture.h"
+#include "x11_recorder.h"
 
 namespace {
 
@@ -23,13 +27,11 @@ std::vector<std::string> join(const std::vector<std::vector<std::string>>& parts
 }
 
 // What f asks of GLUT when it saves the geometry and goes full screen.
-const std::vector<std::string> saveAndGoFullScreen = {"glutGet(GLUT_WINDOW_WIDTH)",
-                                                      "glutGet(GLUT_SCREEN_WIDTH)",
-                                                      "glutGet(GLUT_WINDOW_X)",
-                                                      "glutGet(GLUT_WINDOW_Y)",
-                                                      "glutGet(GLUT_WINDOW_WIDTH)",
-                                                      "glutGet(GLUT_WINDOW_HEIGHT)",
-                                                      "glutFullScreen()"};
+const std::vector<std::string> saveAndGoFullScreen = {
+    "glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)",
+    "glutGet(GLUT_WINDOW_X)",     "glutGet(GLUT_WINDOW_Y)",
+    "glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_WINDOW_HEIGHT)",
+    "windowManagerRuns()",        "glutFullScreen()"};
 // What f asks when the window is as wide as the screen already.
 const std::vector<std::string> compareWidthsOnly = {"glutGet(GLUT_WINDOW_WIDTH)",
                                                     "glutGet(GLUT_SCREEN_WIDTH)"};
@@ -59,6 +61,12 @@ const WindowCase windowCases[] = {
             "glutReshapeWindow(512, 512)"}})},
 };
 
+// A key, then the start of the frame that carries out a window key.
+void keyThenFrame(unsigned char key) {
+  onKeyboard(key, 0, 0);
+  runPendingWindowMode();
+}
+
 // One key sequence per test, each from the saved geometry the process starts with.
 class FullScreenAndBack : public ViewerFixture<testing::TestWithParam<WindowCase>> {};
 INSTANTIATE_TEST_SUITE_P(WindowMode, FullScreenAndBack, testing::ValuesIn(windowCases),
@@ -71,8 +79,67 @@ TEST_P(FullScreenAndBack, Keys) {
                  {GLUT_WINDOW_WIDTH, c.windowWidth},
                  {GLUT_WINDOW_HEIGHT, 400},
                  {GLUT_SCREEN_WIDTH, 1280}};
-  for (const char* key = c.keys; *key != '\0'; ++key) onKeyboard(*key, 0, 0);
+  for (const char* key = c.keys; *key != '\0'; ++key) keyThenFrame(*key);
   EXPECT_EQ(glCalls, c.calls);
+}
+
+TEST_F(WindowMode, OnlyTheLastOfTheWindowKeysBeforeAFrameIsCarriedOut) {
+  glutAnswers = {{GLUT_WINDOW_X, 70},
+                 {GLUT_WINDOW_Y, 80},
+                 {GLUT_WINDOW_WIDTH, 300},
+                 {GLUT_WINDOW_HEIGHT, 400},
+                 {GLUT_SCREEN_WIDTH, 1280}};
+  // Nothing at the keys themselves, however many.
+  for (int i = 0; i < 1000; ++i) onKeyboard(i % 2 == 0 ? 'f' : 'w', 0, 0);
+  onKeyboard('f', 0, 0);
+  EXPECT_TRUE(glCalls.empty());
+  runPendingWindowMode();
+  EXPECT_EQ(glCalls, saveAndGoFullScreen);
+  glCalls.clear();
+  onKeyboard('f', 0, 0);
+  onKeyboard('w', 0, 0);
+  runPendingWindowMode();
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+                                      "glutReshapeWindow(300, 400)"}));
+  glCalls.clear();
+  runPendingWindowMode();
+  EXPECT_TRUE(glCalls.empty()) << "carried out once";
+  // The frame carries it out first thing.
+  setUpScene(0, 0, 512, 512, 1);
+  onKeyboard('w', 0, 0);
+  onDisplay();
+  ASSERT_GE(glCalls.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(glCalls.begin(), glCalls.begin() + 4),
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+                                      "glutReshapeWindow(300, 400)",
+                                      "glClear(GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT)"}));
+}
+
+TEST_F(WindowMode, AWindowKeyWhileNoFrameIsDrawnActsAtOnce) {
+  windowVisible = 0;
+  onKeyboard('w', 0, 0);
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)",
+                                      "glutReshapeWindow(512, 512)"}));
+  EXPECT_EQ(windowModePending, 0);
+}
+
+TEST_F(WindowMode, WithoutAWindowManagerFullScreenTakesTheScreenItself) {
+  // One that ran at start-up and has died since: GLUT would still ask it.
+  windowManagerAnswer = false;
+  glutAnswers = {{GLUT_WINDOW_X, 70},       {GLUT_WINDOW_Y, 80},       {GLUT_WINDOW_WIDTH, 300},
+                 {GLUT_WINDOW_HEIGHT, 400}, {GLUT_SCREEN_WIDTH, 1280}, {GLUT_SCREEN_HEIGHT, 1024}};
+  keyThenFrame('f');
+  EXPECT_EQ(std::vector<std::string>(glCalls.end() - 5, glCalls.end()),
+            (std::vector<std::string>{"windowManagerRuns()", "glutGet(GLUT_SCREEN_WIDTH)",
+                                      "glutGet(GLUT_SCREEN_HEIGHT)", "glutPositionWindow(0, 0)",
+                                      "glutReshapeWindow(1280, 1024)"}));
+  glCalls.clear();
+  keyThenFrame('w');
+  EXPECT_EQ(glCalls,
+            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
+                                      "glutReshapeWindow(300, 400)"}));
 }
 
 TEST_F(WindowMode, SecondFullScreenKeepsTheFirstSavedGeometry) {
@@ -81,16 +148,16 @@ TEST_F(WindowMode, SecondFullScreenKeepsTheFirstSavedGeometry) {
                  {GLUT_WINDOW_WIDTH, 300},
                  {GLUT_WINDOW_HEIGHT, 400},
                  {GLUT_SCREEN_WIDTH, 1280}};
-  onKeyboard('f', 0, 0);
+  keyThenFrame('f');
   // Now full screen: the second f sees the window as wide as the screen and saves nothing.
   glutAnswers = {{GLUT_WINDOW_X, 0},
                  {GLUT_WINDOW_Y, 0},
                  {GLUT_WINDOW_WIDTH, 1280},
                  {GLUT_WINDOW_HEIGHT, 1024},
                  {GLUT_SCREEN_WIDTH, 1280}};
-  onKeyboard('f', 0, 0);
+  keyThenFrame('f');
   glCalls.clear();
-  onKeyboard('w', 0, 0);
+  keyThenFrame('w');
   EXPECT_EQ(glCalls,
             (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
                                       "glutReshapeWindow(300, 400)"}));
@@ -98,7 +165,7 @@ TEST_F(WindowMode, SecondFullScreenKeepsTheFirstSavedGeometry) {
 
 TEST_F(WindowMode, ScreenWidthZeroMakesFullScreenDoNothing) {
   glutAnswers = {{GLUT_WINDOW_WIDTH, 300}, {GLUT_SCREEN_WIDTH, 0}};
-  onKeyboard('f', 0, 0);
+  keyThenFrame('f');
   EXPECT_EQ(glCalls,
             (std::vector<std::string>{"glutGet(GLUT_WINDOW_WIDTH)", "glutGet(GLUT_SCREEN_WIDTH)"}));
 }

@@ -32,10 +32,18 @@ int XChangeProperty(Display* /*display*/, Window window, Atom property, Atom typ
   const unsigned long* values = reinterpret_cast<const unsigned long*>(data);
   const std::string typeName = type == XA_CARDINAL ? "XA_CARDINAL" : std::to_string(type);
   const std::string modeName = mode == PropModeReplace ? "PropModeReplace" : std::to_string(mode);
+  // Text as text, an icon by its first size, one number as itself.
+  std::string shown;
+  if (format == 8) {
+    shown.assign(reinterpret_cast<const char*>(data), static_cast<std::size_t>(elements));
+  } else if (elements >= 2) {
+    shown = std::to_string(values[0]) + "x" + std::to_string(values[1]);
+  } else {
+    shown = std::to_string(values[0]);
+  }
   x11Calls.push_back("XChangeProperty(" + std::to_string(window) + ", " + std::to_string(property) +
                      ", " + typeName + ", " + std::to_string(format) + ", " + modeName + ", " +
-                     std::to_string(values[0]) + "x" + std::to_string(values[1]) + ", " +
-                     std::to_string(elements) + ")");
+                     shown + ", " + std::to_string(elements) + ")");
   return 1;
 }
 
@@ -44,6 +52,9 @@ int XChangeProperty(Display* /*display*/, Window window, Atom property, Atom typ
 void freeglutMapsWindow(unsigned long window, bool withClassOfItsOwn) {
   char name[] = "freeglut", className[] = "FreeGLUT";
   XClassHint own = {name, className};
-  XSetWMProperties(nullptr, window, nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+  // The title, as freeglut passes it for both the window and its icon.
+  unsigned char title[] = "vortelle";
+  XTextProperty titles = {title, XA_STRING, 8, sizeof title - 1};
+  XSetWMProperties(nullptr, window, &titles, &titles, nullptr, 0, nullptr, nullptr,
                    withClassOfItsOwn ? &own : nullptr);
 }

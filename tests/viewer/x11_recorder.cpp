@@ -3,18 +3,54 @@
 #include <string>
 
 #include "gl_recorder.h"
+#include "viewer/x11_display.h"
+#include "viewer/x11_geometry.h"
 #include "viewer/x11_refresh_rate.h"
 #include "viewer/x11_window_identity.h"
+#include "viewer/x11_window_manager.h"
 
 double refreshRateAnswer = 0.0;
-std::map<std::string, ParsedGeometry> geometryAnswers;
+bool monitorsChangedAnswer = false;
+bool ownDisplayAnswer = true;
+int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
+bool windowManagerAnswer = true;
 
 void resetX11Recorder() {
   refreshRateAnswer = 0.0;
-  geometryAnswers.clear();
+  monitorsChangedAnswer = false;
+  ownDisplayAnswer = true;
+  screenWidthAnswer = 1280;
+  screenHeightAnswer = 1024;
+  windowManagerAnswer = true;
+}
+
+// The program's own connection.
+
+bool openOwnDisplay(const char* name) {
+  glCalls.push_back(std::string("openOwnDisplay(") + (name != nullptr ? name : "null") + ")");
+  return ownDisplayAnswer;
+}
+
+void ownScreenSize(int& width, int& height) {
+  width = screenWidthAnswer;
+  height = screenHeightAnswer;
+}
+
+_XDisplay* ownDisplay() {
+  return nullptr;
 }
 
 // Refresh rate of the display.
+
+void watchMonitors() {
+  glCalls.push_back("watchMonitors()");
+}
+
+bool monitorsChanged() {
+  const bool changed = monitorsChangedAnswer;
+  monitorsChangedAnswer = false;
+  return changed;
+}
 
 double displayRefreshRate() {
   glCalls.push_back("displayRefreshRate()");
@@ -22,21 +58,6 @@ double displayRefreshRate() {
 }
 
 // Window geometry.
-
-void parseGeometry(const char* text, ParsedGeometry& geometry) {
-  glCalls.push_back(std::string("parseGeometry(") + text + ")");
-  const auto answer = geometryAnswers.find(text);
-  if (answer == geometryAnswers.end()) {
-    geometry.parts = 0;
-    return;
-  }
-  const ParsedGeometry& read = answer->second;
-  geometry.parts = read.parts;
-  if (read.parts & geometryX) geometry.x = read.x;
-  if (read.parts & geometryY) geometry.y = read.y;
-  if (read.parts & geometryWidth) geometry.width = read.width;
-  if (read.parts & geometryHeight) geometry.height = read.height;
-}
 
 void placeCurrentWindowByInside() {
   glCalls.push_back("placeCurrentWindowByInside()");
@@ -50,4 +71,19 @@ void nameNextWindow(const char* instance, const char* className, const unsigned 
   glCalls.push_back(std::string("nameNextWindow(") + instance + ", " + className + ", " +
                     std::to_string(icon[0]) + "x" + std::to_string(icon[1]) + " first of " +
                     std::to_string(iconLength) + ")");
+}
+
+// The window manager.
+
+void glutInitStarts() {
+  glCalls.push_back("glutInitStarts()");
+}
+
+void glutInitDone() {
+  glCalls.push_back("glutInitDone()");
+}
+
+bool windowManagerRuns() {
+  glCalls.push_back("windowManagerRuns()");
+  return windowManagerAnswer;
 }

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <map>
-#include <string>
-
-#include "viewer/x11_geometry.h"
-
 // The recording stand-in for the viewer's X calls (viewer/x11_*.h): each call is appended to
 // glCalls as text, in order with the GL calls, and answers from the values here. resetRecorder
 // resets them through resetX11Recorder.
 
 // Refresh rate of the display.
 extern double refreshRateAnswer;
+// What monitorsChanged answers, once: it is false again after it was read. It is asked every idle
+// turn, like the clock, and like the clock it is not recorded.
+extern bool monitorsChangedAnswer;
 
-// Window geometry. parseGeometry answers from geometryAnswers by its text
-// and reads nothing where no answer is given.
-extern std::map<std::string, ParsedGeometry> geometryAnswers;
+// The program's own connection: whether it opens, and the screen's size.
+extern bool ownDisplayAnswer;
+extern int screenWidthAnswer, screenHeightAnswer;
+
+// What windowManagerRuns answers.
+extern bool windowManagerAnswer;
 
 void resetX11Recorder();

@@ -7,9 +7,9 @@ messages were written into it, and the program hung waiting for a reply or died 
 
 import time
 
-from xsession import WindowTest, main
+from harness.program import INSIDE
+from harness.window_test import WindowTest, main
 
-INSIDE = (300, 300)
 LARGEST = 2**31 - 1
 
 

@@ -7,9 +7,11 @@ import subprocess
 import tempfile
 import time
 
-from xsession import BLACK, WindowTest, environment, exit_limit, main, proc_kib, wait_until
+from harness.picture import BLACK
+from harness.program import INSIDE, START, environment, exit_limit, proc_kib
+from harness.waiting import wait_until
+from harness.window_test import WindowTest, main
 
-INSIDE = (300, 300)
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 RUN_SCRIPT = os.path.join(ROOT, "scripts", "run")
 RUN_CACHE = os.path.join(ROOT, "build-run", "CMakeCache.txt")  # of the run preset
@@ -53,7 +55,7 @@ class Exit(WindowTest):
     def test_esc_from_full_screen(self):
         program, window = self.x.start_program()
         self.x.keys("f", at=INSIDE)
-        self.x.wait_geometry(window, lambda g: g[2] > 512)
+        self.x.wait_geometry(window, lambda g: g[2] > START[2])
         self.assertQuits(program, INSIDE)
 
     def test_window_manager_close_ends_cleanly(self):
@@ -75,7 +77,12 @@ class Exit(WindowTest):
                 self.assertLess(took, 5)
                 lines = done.stderr.splitlines()
                 self.assertEqual(len(lines), 1, done.stderr)
-                self.assertIn(f"failed to open display '{display or ''}'", lines[0])
+                said = (
+                    f'vortelle: cannot open the X display "{display}"'
+                    if display
+                    else "vortelle: no X display to open: DISPLAY is not set"
+                )
+                self.assertIn(said, lines[0])
                 self.assertEqual(done.stdout, "")
 
     def test_run_script_says_there_is_no_display_before_building(self):

@@ -5,7 +5,7 @@ import time
 
 from Xlib import X
 
-from xsession import WindowTest, main
+from harness.window_test import WindowTest, main
 
 # A window as wide as the screen and 24 pixels high: there a layout of 9 clumps of 20,000 points
 # takes most of a second, at least ten times the server's repeat interval (40 ms), while a frame

@@ -3,9 +3,9 @@
 
 import time
 
-from xsession import WindowTest, main
+from harness.program import INSIDE
+from harness.window_test import WindowTest, main
 
-INSIDE = (300, 300)
 # Measured over this long, a hidden window may use under 5 % of one core.
 QUIET_SECONDS = 2.0
 MOST_BUSY = 0.05

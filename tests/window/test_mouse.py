@@ -5,10 +5,11 @@ One clump with nobody to pull it stays where it was laid out, so its swarm stays
 on the screen; what the drags do to that place is what the tests look at.
 """
 
-from xsession import WindowTest, main
+from harness.program import START
+from harness.window_test import WindowTest, main
 
 LEFT, RIGHT = 1, 3
-WINDOW_X = WINDOW_Y = 50
+WINDOW_X, WINDOW_Y = START[:2]
 
 
 def screen(x, y):

@@ -3,8 +3,9 @@
 
 Xvfb reports no refresh rate, so the program takes 60 Hz, and its buffer swap waits for nothing:
 every frame the program does not draw is one that the pacing held back. freeglut prints its own
-frame count every half second with GLUT_FPS=500; its timers count whole milliseconds, so frames
-come a little more than a period apart (57 to 59 a second).
+frame count every half second with GLUT_FPS=500. Its timers count whole milliseconds, but the
+deadlines keep to a schedule one period apart, so frames come at the refresh rate (about 60 a
+second).
 
 The bounds are wide enough for a machine of two cores that runs the renderer's threads beside
 the program's, since the test runs alone (RUN_SERIAL):
@@ -15,7 +16,8 @@ the program's, since the test runs alone (RUN_SERIAL):
   slower still passes;
 - while it waits, that thread sleeps in GLUT's wait for events (select), seen from /proc;
 - with a monitor mode of 30 Hz given to Xvfb through RandR, frames come at 26 to 33 a second;
-  switched to 75 Hz, at 62 to 82 from the next resize on;
+  switched to 75 Hz and resized, at 62 to 82 (test_refresh_changes.py follows a switch with no
+  resize at all);
 - a scene whose frames take longer than a period (9 x 20,000) loses no frames to the pacing:
   its thread hardly ever sleeps in that wait, so its frame rate is what its frames cost.
 """
@@ -26,7 +28,8 @@ import time
 
 from Xlib.ext import randr
 
-from xsession import WindowTest, main
+from harness.program import INSIDE, START
+from harness.window_test import WindowTest, main
 
 LEFT = 1
 FPS_LEAST, FPS_MOST = 50, 66
@@ -129,7 +132,7 @@ class Pacing(WindowTest):
         self.assertRefreshRate(rates, "in a drag")
 
         # A storm of resizes: GLUT asks for a redisplay at every one.
-        sizes = [(512, 512), (500, 480)]
+        sizes = [START[2:], (500, 480)]
 
         def resize():
             self.x.resize(window, *sizes[turn[0] % 2])
@@ -153,7 +156,7 @@ class Pacing(WindowTest):
         show("frames/s at 30 Hz", rates)
         self.assertGreaterEqual(min(rates), 26)
         self.assertLessEqual(max(rates), 33)
-        # Another rate counts from the next resize on (as going full screen makes one).
+        # Another rate, and a resize (as going full screen makes one).
         set_refresh_rate(self.x, 75)
         self.x.resize(window, 500, 500)
         time.sleep(SETTLE)
@@ -161,7 +164,7 @@ class Pacing(WindowTest):
         show("frames/s at 75 Hz", rates)
         self.assertGreaterEqual(min(rates), 62)
         self.assertLessEqual(max(rates), 82)
-        self.assertQuitsWithReportsOnly(program, (300, 300))
+        self.assertQuitsWithReportsOnly(program, INSIDE)
 
     def test_frames_longer_than_a_period_follow_each_other_at_once(self):
         program, window = self.x.start_program(
@@ -178,7 +181,7 @@ class Pacing(WindowTest):
         unpaced = frames_per_second / (1.0 - asleep)
         self.assertLess(frames_per_second, FPS_LEAST, "this scene should be slower than a period")
         self.assertGreaterEqual(frames_per_second, 0.9 * unpaced)
-        self.assertQuitsWithReportsOnly(program, (300, 300))
+        self.assertQuitsWithReportsOnly(program, INSIDE)
 
 
 if __name__ == "__main__":

@@ -32,7 +32,10 @@ import random
 import sys
 import time
 
-from xsession import GREEN, SCREEN_HEIGHT, SCREEN_WIDTH, WindowTest, main
+from harness.picture import GREEN
+from harness.program import START
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH
+from harness.window_test import WindowTest, main
 
 LEFT, RIGHT = 1, 3
 SEED = int(os.environ.get("VORTELLE_SOAK_SEED", "20240611"))
@@ -58,7 +61,7 @@ class Soak(WindowTest):
         super().setUp()
         self.random = random.Random(SEED)
         self.camera = -1500  # what the right drags have made of the camera distance
-        self.saved = (50, 50, 512, 512)  # the geometry that w goes back to
+        self.saved = START  # the geometry that w goes back to
         self.full_screen = False  # whether GLUT counts the window as full screen
         self.sizes = itertools.cycle(SIZES)
         self.program, self.window = self.x.start_program(2000, 9)

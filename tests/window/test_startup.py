@@ -7,16 +7,17 @@ startup_test).
 
 import time
 
-from xsession import BLACK, GREEN, SCREEN_WIDTH, WindowTest, main
-
-INSIDE = (300, 300)  # a screen position inside the window at its start place
+from harness.picture import BLACK, GREEN
+from harness.program import INSIDE, START
+from harness.server import SCREEN_WIDTH
+from harness.window_test import WindowTest, main
 
 
 class Startup(WindowTest):
     def test_window_is_titled_placed_and_sized(self):
         program, window = self.x.start_program()
         self.assertEqual(self.x.windows(), [window])
-        self.assertEqual(self.x.geometry(window), (50, 50, 512, 512))
+        self.assertEqual(self.x.geometry(window), START)
         self.assertQuits(program, INSIDE)
 
     def test_picture_is_green_on_black_and_moves(self):
@@ -31,7 +32,7 @@ class Startup(WindowTest):
         # Nothing is drawn outside the window.
         screen = self.x.picture()
         self.assertEqual(screen.colours(), {BLACK, GREEN})
-        self.assertEqual(screen.count(GREEN), screen.crop(50, 50, 512, 512).count(GREEN))
+        self.assertEqual(screen.count(GREEN), screen.crop(*START).count(GREEN))
         self.assertQuits(program, INSIDE)
 
     def test_no_clumps_leaves_the_window_empty_until_a_digit(self):
@@ -48,8 +49,8 @@ class Startup(WindowTest):
 
     def test_any_geometry_gives_a_working_window(self):
         cases = [
-            ("+10+10", (10, 10, 512, 512), "a place alone: the start-up size"),
-            ("abc", (50, 50, 512, 512), "nothing to read: the start-up place and size"),
+            ("+10+10", (10, 10, *START[2:]), "a place alone: the start-up size"),
+            ("abc", START, "nothing to read: the start-up place and size"),
             ("32767x32767+0+0", (0, 0, 16384, 16384), "cut to the largest the libraries serve"),
         ]
         for value, geometry, why in cases:
@@ -64,8 +65,8 @@ class Startup(WindowTest):
                     # The first layout spans 512 by 512 in the middle, far off the screen: w
                     # brings the window back to its start-up size, where it shows.
                     self.x.keys("w", at=inside)
-                    self.x.wait_geometry(window, (50, 50, 512, 512), timeout=10)
-                    inside = (300, 300)
+                    self.x.wait_geometry(window, START, timeout=10)
+                    inside = INSIDE
                 self.x.green_picture(window, timeout=10)
                 self.assertQuits(program, inside, within=2.0)
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""A thin window lays out a large scene in about the time a square one does, a second more at most."""
+"""A thin window lays out a large scene in about the time a square one does, 1.5 s more at most."""
 
 import os
 import time
 
-from xsession import WindowTest, main
+from harness.program import INSIDE, START
+from harness.window_test import WindowTest, main
 
 CLUMPS, POINTS = 9, 300000
 # Seconds of pictures taken after the key: the layout and a few frames after it, even where a
@@ -37,13 +38,13 @@ class ThinWindow(WindowTest):
         if os.environ.get("VORTELLE_SANITIZED"):
             self.skipTest("the budget is in attempts, which cost several times as much sanitized")
         program, window = self.x.start_program(POINTS, CLUMPS, timeout=20)
-        self.x.wait_geometry(window, (50, 50, 512, 512))
+        self.x.wait_geometry(window, START)
         # The least of two layouts each: what the program takes, not what a busy machine adds.
-        square = min(self.longest_pause_after_key_0(window, (300, 300)) for _ in range(2))
+        square = min(self.longest_pause_after_key_0(window, INSIDE) for _ in range(2))
         # 1000 by 100: a hundred times the attempts a point takes in the square, where the
         # seeding's own extents would take several seconds.
         self.x.resize(window, 1000, 100)
-        self.x.wait_geometry(window, (50, 50, 1000, 100))
+        self.x.wait_geometry(window, (*START[:2], 1000, 100))
         thin = min(self.longest_pause_after_key_0(window, (300, 100)) for _ in range(2))
         self.assertTrue(program.alive(), program.stderr())
         self.assertLess(thin, square + 1.5, f"square {square:.2f} s, thin {thin:.2f} s")

@@ -2,9 +2,9 @@
 """Under a real window manager: f and w bring the window's inside back, the window manager's own
 requests (move, resize, minimise, close) work, and the window says who it is.
 
-python3 test_window_managers.py PATH-TO-VORTELLE WINDOW-MANAGER [unittest options], with a
-window manager named in xsession.WINDOW_MANAGERS. Each test starts its own server and a fresh
-window manager in it.
+PYTHONPATH=tests python3 tests/window/test_window_managers.py PATH-TO-VORTELLE WINDOW-MANAGER
+[unittest options], with a window manager named in harness.server.WINDOW_MANAGERS. Each test
+starts its own server and a fresh window manager in it.
 """
 
 import os
@@ -14,7 +14,10 @@ import time
 
 from PIL import Image
 
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGERS, WindowTest, main, wait_until
+from harness.picture import BLACK, GREEN
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH, WINDOW_MANAGERS
+from harness.waiting import wait_until
+from harness.window_test import WindowTest, main
 
 ICON_DIR = os.path.join(os.path.dirname(__file__), "..", "..", "data", "icons")
 CYCLES = 10
@@ -101,7 +104,7 @@ class UnderWindowManager(WindowTest):
         geometry = self.x.settled_geometry(window, lambda g: g[2:] == (1000, 800))
         picture = self.x.wait_frames(window)
         self.assertEqual((picture.width, picture.height), geometry[2:])
-        self.assertEqual(picture.colours(), {(0, 0, 0), (0, 150, 50)})
+        self.assertEqual(picture.colours(), {BLACK, GREEN})
         # A half turn mirrors the picture about the window's centre (roughly: the perspective and
         # the motion of the scene move it by up to about 100 pixels). About the new one: a view
         # port left at the old size would mirror it about the centre of its bottom left 512 by

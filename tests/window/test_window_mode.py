@@ -1,12 +1,9 @@
 #!/usr/bin/env python3
 """Keys f and w: full screen and back to the saved window."""
 
-import unittest
-
-from xsession import SCREEN_HEIGHT, SCREEN_WIDTH, WindowTest, main
-
-START = (50, 50, 512, 512)
-INSIDE = (300, 300)  # inside the window at its start place, and when it covers the screen
+from harness.program import INSIDE, START
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH
+from harness.window_test import WindowTest, main
 
 
 class WindowMode(WindowTest):
@@ -25,7 +22,7 @@ class WindowMode(WindowTest):
         self.x.wait_geometry(window, START)
         # The window is drawn at its new size, not only moved.
         picture = self.x.green_picture(window)
-        self.assertEqual((picture.width, picture.height), (512, 512))
+        self.assertEqual((picture.width, picture.height), START[2:])
         self.x.next_picture(window, picture)
         self.assertQuits(program, INSIDE)
 
@@ -52,30 +49,27 @@ class WindowMode(WindowTest):
     def test_f_on_a_window_as_wide_as_the_screen_does_nothing(self):
         program, window = self.x.start_program(300, 2)
         self.x.resize(window, SCREEN_WIDTH, 300)
-        self.x.wait_geometry(window, (50, 50, SCREEN_WIDTH, 300))
+        self.x.wait_geometry(window, (*START[:2], SCREEN_WIDTH, 300))
         self.x.keys_shown(window, "f", at=INSIDE)
-        self.assertEqual(self.x.geometry(window), (50, 50, SCREEN_WIDTH, 300))
+        self.assertEqual(self.x.geometry(window), (*START[:2], SCREEN_WIDTH, 300))
         # Nothing was saved either: w still knows only the start geometry.
         self.x.keys("w", at=INSIDE)
         self.x.wait_geometry(window, START)
         self.assertQuits(program, INSIDE)
 
-    @unittest.expectedFailure
     def test_full_screen_window_covers_the_screen(self):
-        # Without a window manager freeglut falls back to moving the window by minus its own
-        # position (it takes that for the offset into a frame), so a window at (50, 50) ends up
-        # at (-50, -50) and leaves a strip of the screen uncovered. Known, and left to freeglut;
-        # this fails loudly once that changes.
+        # Without a window manager freeglut's own full screen moves the window by minus its own
+        # position (it takes that for the offset into a frame), so a window at (50, 50) ended up
+        # at (-50, -50); the program now takes the screen itself where no window manager runs.
         program, window = self.x.start_program(300, 2)
         self.x.keys("f", at=INSIDE)
         self.wait_full_screen(window)
         self.assertEqual(self.wait_full_screen(window), (0, 0, SCREEN_WIDTH, SCREEN_HEIGHT))
 
-    @unittest.expectedFailure
     def test_f_after_the_window_was_resized_from_full_screen(self):
-        # freeglut keeps counting the window as full screen after it was resized by other means,
-        # so it ignores the next full-screen request; only w ends that. Known, and left to
-        # freeglut; this fails loudly once that changes.
+        # freeglut keeps counting its full-screen window as full screen after it was resized by
+        # other means, so it ignored the next full-screen request; without a window manager the
+        # program no longer asks freeglut, so the next f takes the screen again.
         program, window = self.x.start_program(300, 2)
         self.x.keys("f", at=INSIDE)
         self.wait_full_screen(window)

@@ -11,9 +11,7 @@ Runs on Debian's python3-xlib and python3-pil, which live in the system interpre
 """
 
 import atexit
-import ctypes
 import os
-import re
 import select
 import shutil
 import signal
@@ -21,7 +19,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import unittest
 
 from PIL import ImageGrab
 from Xlib import X, XK, error
@@ -29,16 +26,15 @@ from Xlib.display import Display
 from Xlib.ext import xtest
 from Xlib.protocol import event
 
+from harness.picture import GREEN, Picture
+from harness.program import Program, XSessionError, _die_with_parent, environment
+from harness.waiting import wait_until
+
 SCREEN_WIDTH = 1280
 SCREEN_HEIGHT = 1024
-BLACK = (0, 0, 0)
-GREEN = (0, 150, 50)  # the colour the points are drawn in
 # Picture changes after a key until one is sure to carry its effect (XSession.keys_shown).
 KEY_FRAMES = 3
 
-_PR_SET_PDEATHSIG = 1
-_libc = ctypes.CDLL(None, use_errno=True)
-_CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 _ICONIC_STATE = 3  # WM_STATE's value for a window that its window manager has iconified
 _FROM_PAGER = 2  # the source of an EWMH request: a pager or task bar, on the user's behalf
 
@@ -51,11 +47,6 @@ WINDOW_MANAGERS = {
     "xfwm4-compositor": ["dbus-run-session", "xfwm4", "--compositor=on"],
 }
 _MODIFIERS = {"shift": "Shift_L", "ctrl": "Control_L", "alt": "Alt_L"}
-
-
-def _die_with_parent(signum):
-    """For preexec_fn: a test killed by its timeout leaves no server or program behind."""
-    return lambda: _libc.prctl(_PR_SET_PDEATHSIG, signum)
 
 
 def _end_on_sigterm():
@@ -78,226 +69,6 @@ def _end_group(process):
     except subprocess.TimeoutExpired:
         os.killpg(process.pid, signal.SIGKILL)
         process.wait()
-
-
-class XSessionError(AssertionError):
-    """Something the test depends on (the server, a request) did not work: the test fails."""
-
-
-def binary_from_command_line():
-    """The program under test: the first command-line argument or VORTELLE_BINARY.
-
-    Removes the path from sys.argv, so that unittest sees only its own options.
-    """
-    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
-        path = sys.argv.pop(1)
-    else:
-        path = os.environ.get("VORTELLE_BINARY", "")
-    if not path or not os.access(path, os.X_OK):
-        sys.exit(f"usage: {sys.argv[0]} PATH-TO-VORTELLE [unittest options] (got {path!r})")
-    return os.path.abspath(path)
-
-
-def environment(display=None, **extra):
-    """This process's environment with display as its X display (none if None), and extra."""
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
-    if display is not None:
-        env["DISPLAY"] = display
-    env.update(extra)
-    return env
-
-
-def proc_kib(path, field):
-    """A field given in kB in a /proc file such as /proc/PID/status or /proc/meminfo, in KiB."""
-    with open(path) as lines:
-        for line in lines:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    raise XSessionError(f"no {field} in {path}")
-
-
-def wait_until(condition, timeout, what, interval=0.02):
-    """Polls condition until it returns something true, and returns that; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(interval)
-
-
-class Picture:
-    """An RGB picture (a Pillow image); colours are (r, g, b) tuples."""
-
-    def __init__(self, image):
-        self.image = image
-        self.width, self.height = image.size
-
-    def __eq__(self, other):
-        if not isinstance(other, Picture):
-            return NotImplemented
-        return self.image.size == other.image.size and self.image.tobytes() == other.image.tobytes()
-
-    def _counts(self):
-        return {rgb: n for n, rgb in self.image.getcolors(max(self.width * self.height, 1)) or []}
-
-    def colours(self):
-        return set(self._counts())
-
-    def count(self, colour=GREEN):
-        return self._counts().get(colour, 0)
-
-    def crop(self, x, y, width, height):
-        """The part inside the rectangle; clipped to the picture, never padded."""
-        x0, y0 = max(x, 0), max(y, 0)
-        x1, y1 = max(min(x + width, self.width), x0), max(min(y + height, self.height), y0)
-        return Picture(self.image.crop((x0, y0, x1, y1)))
-
-    def spots(self, colour=GREEN):
-        """The (x, y) of every pixel of the colour."""
-        # bytes.find runs at C speed; a match that starts inside a pixel is skipped.
-        data, wanted, width = self.image.tobytes(), bytes(colour), self.width
-        found, at = [], data.find(wanted)
-        while at >= 0:
-            if at % 3:
-                at = data.find(wanted, at + 1)
-                continue
-            found.append((at // 3 % width, at // 3 // width))
-            at = data.find(wanted, at + 3)
-        return found
-
-    # Medians, not means: a few points thrown far out draw long lines that would pull a mean.
-
-    def centre(self, colour=GREEN):
-        """Median position of the pixels of the colour, relative to the picture's centre."""
-        spots = self.spots(colour)
-        if not spots:
-            return None
-        return (
-            _median([x for x, _ in spots]) - self.width / 2,
-            _median([y for _, y in spots]) - self.height / 2,
-        )
-
-    def reach(self, colour=GREEN):
-        """Median distance of the pixels of the colour from the picture's centre."""
-        spots = self.spots(colour)
-        if not spots:
-            return 0.0
-        cx, cy = self.width / 2, self.height / 2
-        return _median([((x - cx) ** 2 + (y - cy) ** 2) ** 0.5 for x, y in spots])
-
-    def __repr__(self):
-        return f"<Picture {self.width}x{self.height}, {self.count(GREEN)} green>"
-
-
-def _median(values):
-    values = sorted(values)
-    return values[len(values) // 2]
-
-
-class Program:
-    """The program under test, started on a display, its output kept in files."""
-
-    def __init__(self, binary, args, env, closed=()):
-        """closed: standard descriptors (0, 1, 2) that the program starts without."""
-        self.args = list(args)
-        self._out = tempfile.TemporaryFile()
-        self._err = tempfile.TemporaryFile()
-        die = _die_with_parent(signal.SIGKILL)
-
-        def prepare():
-            die()
-            for descriptor in closed:
-                os.close(descriptor)
-
-        self.process = subprocess.Popen(
-            [binary, *self.args],
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=self._out,
-            stderr=self._err,
-            preexec_fn=prepare,
-        )
-        self.pid = self.process.pid
-
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait(self, timeout):
-        """The exit status; fails if the process is still running after timeout seconds."""
-        try:
-            return self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(
-                f"vortelle {' '.join(self.args)} still running after {timeout} s"
-            ) from None
-
-    def stop(self):
-        if self.alive():
-            self.process.kill()
-            self.process.wait()
-
-    def _read(self, f):
-        f.seek(0)
-        return f.read().decode(errors="replace")
-
-    def stdout(self):
-        return self._read(self._out)
-
-    def stderr(self):
-        return self._read(self._err)
-
-    def resident_kib(self):
-        """VmRSS from /proc, in KiB."""
-        return proc_kib(f"/proc/{self.pid}/status", "VmRSS")
-
-    def address_space_peak_kib(self):
-        """VmPeak from /proc: the most address space the process has held, in KiB."""
-        return proc_kib(f"/proc/{self.pid}/status", "VmPeak")
-
-    def cpu_seconds(self):
-        """User and system time the process has used so far, all its threads, in seconds."""
-        return _stat_cpu_seconds(f"/proc/{self.pid}/stat")
-
-    def main_thread_cpu_seconds(self):
-        """The same for the program's own thread alone, without the renderer's threads."""
-        return _stat_cpu_seconds(f"/proc/{self.pid}/task/{self.pid}/stat")
-
-    def main_thread_waiting_in(self):
-        """The kernel function the program's own thread sleeps in, "0" while it runs."""
-        with open(f"/proc/{self.pid}/task/{self.pid}/wchan") as wchan:
-            return wchan.read().strip()
-
-    def minor_faults(self):
-        """Minor page faults so far, all threads."""
-        return int(_stat_fields(f"/proc/{self.pid}/stat")[7])
-
-    def frame_rates(self):
-        """Every frame-rate report that freeglut has printed so far (with GLUT_FPS set): a list of
-        (frames, seconds, frames per second)."""
-        return frame_rates(self.stderr())
-
-
-_FRAME_RATE = re.compile(r"freeglut.*?: (\d+) frames in ([\d.]+) seconds = ([\d.]+) FPS")
-
-
-def frame_rates(text):
-    """The (frames, seconds, frames per second) of each freeglut frame-rate report in text."""
-    return [(int(m[1]), float(m[2]), float(m[3])) for m in _FRAME_RATE.finditer(text)]
-
-
-def _stat_fields(path):
-    with open(path) as stat:
-        # The command name in parentheses may hold spaces; the fields come after it.
-        return stat.read().rpartition(")")[2].split()
-
-
-def _stat_cpu_seconds(path):
-    """User and system time from a stat file of /proc, in seconds (clock-tick steps)."""
-    fields = _stat_fields(path)
-    return (int(fields[11]) + int(fields[12])) / _CLOCK_TICKS
 
 
 class XSession:
@@ -728,46 +499,3 @@ class XSession:
         """
         self.keys(*names, at=at)
         return self.wait_frames(window, KEY_FRAMES, timeout)
-
-
-def exit_limit(seconds):
-    """A limit on the wall-clock time the program takes to end, as meant for the plain build.
-
-    Sanitized, the program needs several times the processor time to end: LeakSanitizer checks
-    the whole process before the display closes, and once a mouse button has been used it finds
-    the block libXi keeps for the event and symbolizes its stack to match it to the suppression
-    (0.18 s in all, against 0.05 s without buttons and 0.02 s plain). On two busy cores that time
-    waits for a core, past a second at times: the limit is three times as long.
-    """
-    return seconds * 3 if os.environ.get("VORTELLE_SANITIZED") else seconds
-
-
-class WindowTest(unittest.TestCase):
-    """Each test gets an X server of its own in self.x, gone when the test ends, pass or fail."""
-
-    binary = None
-
-    def setUp(self):
-        self.x = XSession(self.binary)
-        self.addCleanup(self.x.stop)
-        self.x.start()
-
-    def assertQuits(self, program, window_at, within=1.0, stderr=""):
-        """Esc with the pointer at window_at ends the program within the time, with status 0,
-        nothing printed but stderr, and its window gone."""
-        within = exit_limit(within)
-        self.x.keys("Escape", at=window_at)
-        started = time.monotonic()
-        status = program.wait(within + 4)
-        took = time.monotonic() - started
-        self.assertEqual(status, 0, program.stderr())
-        self.assertLess(took, within, "Esc took too long to end the program")
-        self.assertEqual(program.stderr(), stderr)
-        self.assertEqual(program.stdout(), "")
-        self.x.wait_no_window()
-
-
-def main():
-    """Runs a test file: python3 test_x.py PATH-TO-VORTELLE [unittest options]."""
-    WindowTest.binary = binary_from_command_line()
-    unittest.main(verbosity=2)

@@ -1,0 +1,59 @@
+"""The base class of the window tests and the main of a test file.
+
+Each test gets an X server of its own (harness.server.XSession); the program under test is named
+on the command line.
+"""
+
+import os
+import sys
+import time
+import unittest
+
+from harness.program import exit_limit
+from harness.server import XSession
+
+
+def binary_from_command_line():
+    """The program under test: the first command-line argument or VORTELLE_BINARY.
+
+    Removes the path from sys.argv, so that unittest sees only its own options.
+    """
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        path = sys.argv.pop(1)
+    else:
+        path = os.environ.get("VORTELLE_BINARY", "")
+    if not path or not os.access(path, os.X_OK):
+        sys.exit(f"usage: {sys.argv[0]} PATH-TO-VORTELLE [unittest options] (got {path!r})")
+    return os.path.abspath(path)
+
+
+class WindowTest(unittest.TestCase):
+    """Each test gets an X server of its own in self.x, gone when the test ends, pass or fail."""
+
+    binary = None
+
+    def setUp(self):
+        self.x = XSession(self.binary)
+        self.addCleanup(self.x.stop)
+        self.x.start()
+
+    def assertQuits(self, program, window_at, within=1.0, stderr=""):
+        """Esc with the pointer at window_at ends the program within the time, with status 0,
+        nothing printed but stderr, and its window gone."""
+        within = exit_limit(within)
+        self.x.keys("Escape", at=window_at)
+        started = time.monotonic()
+        status = program.wait(within + 4)
+        took = time.monotonic() - started
+        self.assertEqual(status, 0, program.stderr())
+        self.assertLess(took, within, "Esc took too long to end the program")
+        self.assertEqual(program.stderr(), stderr)
+        self.assertEqual(program.stdout(), "")
+        self.x.wait_no_window()
+
+
+def main():
+    """Runs a test file: PYTHONPATH=tests python3 tests/window/test_x.py PATH-TO-VORTELLE
+    [unittest options] (ctest sets PYTHONPATH itself)."""
+    WindowTest.binary = binary_from_command_line()
+    unittest.main(verbosity=2)
