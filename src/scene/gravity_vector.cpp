@@ -4,6 +4,7 @@
 #define HWY_TARGET_INCLUDE "scene/gravity_vector.cpp"
 #include "scene/gravity_vector.h"
 
+#include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 #include "scene/max_lanes-inl.h"
@@ -16,7 +17,8 @@ namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Vectors of points carried through the clumps side by side (see stepSpan for why three).
+// Vectors of points carried through the clumps side by side in a span (see stepSpan for why
+// three).
 constexpr int groups = 3;
 
 // The ten fields of a Body as one array of floats: position 0 to 2, velocity 3 to 5, pull 6 to 8,
@@ -272,6 +274,21 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 // taking its clumps one after the other. Vectors cannot be kept in arrays on every target, so
 // each group has variables of its own: position p, velocity v, pull f, the distances of its
 // current clump r and its coefficients k.
+//
+// Which shape each target runs, chosen by measurement:
+// - One span at a time on every target but AVX-512's: AVX2, whose shape was measured on Zen 2 and
+//   Zen 3 (and ran unchanged on Zen 5), the narrower x86 sets, NEON, SVE and the one-lane
+//   fallback. Two spans would spill far more in the 16 registers of the x86 sets below AVX-512,
+//   and were never measured on the others.
+// - Two spans side by side (stepTwoSpans) on the AVX-512 targets (AVX3, AVX3_DL, AVX3_ZEN4,
+//   AVX3_SPR), from 3 clumps on (manyClumps). Zen 5's divider takes eight doubles at the rate it
+//   takes four; a trial measured about 111 cycles per clump of a span where the divider needs
+//   71, so the chain of a pair update, not the divider, set the pace. Two spans in step give it
+//   twice the work for every chain: on an AMD EPYC of family 26 model 2 (Zen 5) they ran at 0.7
+//   to 0.9 of one span's time at 9 clumps of 1,000 to 1,000,000 points and at 8 of 500, in spite
+//   of the registers they spill. With one or two clumps a span is mostly loads, transposes and
+//   stores, with no chain to hide, and the spills only cost: one span runs there. Without the
+//   phase skew, three to six groups were 7 to 25 per cent slower.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
@@ -326,6 +343,117 @@ HWY_INLINE void stepSpan(D d, Body* points) {
   storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, points2);
 }
 
+// Two spans side by side, each as in stepSpan, group g of the second in the phase of group g of
+// the first: twice the square roots and divisions ready in every phase. In each slot of the
+// schedule the first span's three phases come before the second's, which measured 2 to 10 per
+// cent faster than each phase of both at once. Only the AVX-512 targets,
+// with 32 registers, take it (see stepSpan).
+template <class D>
+HWY_INLINE void stepTwoSpans(D d, Body* points) {
+  using V = hn::Vec<D>;
+  using W = Doubles<D>;
+  const size_t lanes = hn::Lanes(d);
+  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, k0;
+  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, k1;
+  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, k2;
+  V px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3, k3;
+  V px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4, k4;
+  V px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5, k5;
+  W low0, high0, low1, high1, low2, high2, low3, high3, low4, high4, low5, high5;
+  loadPoints(d, points, px0, py0, pz0, vx0, vy0, vz0);
+  loadPoints(d, points + lanes, px1, py1, pz1, vx1, vy1, vz1);
+  loadPoints(d, points + 2 * lanes, px2, py2, pz2, vx2, vy2, vz2);
+  loadPoints(d, points + 3 * lanes, px3, py3, pz3, vx3, vy3, vz3);
+  loadPoints(d, points + 4 * lanes, px4, py4, pz4, vx4, vy4, vz4);
+  loadPoints(d, points + 5 * lanes, px5, py5, pz5, vx5, vy5, vz5);
+  const int last = clumpCount - 1;
+  distances(d, clumps[0], px0, py0, pz0, low0, high0);
+  distances(d, clumps[0], px3, py3, pz3, low3, high3);
+  k0 = coefficients(d, clumps[0], low0, high0);
+  k3 = coefficients(d, clumps[0], low3, high3);
+  distances(d, clumps[0], px1, py1, pz1, low1, high1);
+  distances(d, clumps[0], px4, py4, pz4, low4, high4);
+  for (int c = 0; c < last; ++c) {
+    const Body& now = clumps[c];
+    const Body& next = clumps[c + 1];
+    move<false>(d, now, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+    k1 = coefficients(d, now, low1, high1);
+    distances(d, now, px2, py2, pz2, low2, high2);
+    move<false>(d, now, k3, px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3);
+    k4 = coefficients(d, now, low4, high4);
+    distances(d, now, px5, py5, pz5, low5, high5);
+
+    distances(d, next, px0, py0, pz0, low0, high0);
+    move<false>(d, now, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+    k2 = coefficients(d, now, low2, high2);
+    distances(d, next, px3, py3, pz3, low3, high3);
+    move<false>(d, now, k4, px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4);
+    k5 = coefficients(d, now, low5, high5);
+
+    k0 = coefficients(d, next, low0, high0);
+    distances(d, next, px1, py1, pz1, low1, high1);
+    move<false>(d, now, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+    k3 = coefficients(d, next, low3, high3);
+    distances(d, next, px4, py4, pz4, low4, high4);
+    move<false>(d, now, k5, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5);
+  }
+  const Body& lastClump = clumps[last];
+  move<true>(d, lastClump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+  move<true>(d, lastClump, k3, px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3);
+  k1 = coefficients(d, lastClump, low1, high1);
+  k4 = coefficients(d, lastClump, low4, high4);
+  distances(d, lastClump, px2, py2, pz2, low2, high2);
+  distances(d, lastClump, px5, py5, pz5, low5, high5);
+  move<true>(d, lastClump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+  move<true>(d, lastClump, k4, px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4);
+  k2 = coefficients(d, lastClump, low2, high2);
+  k5 = coefficients(d, lastClump, low5, high5);
+  move<true>(d, lastClump, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+  move<true>(d, lastClump, k5, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5);
+  storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, points);
+  storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, points + lanes);
+  storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, points + 2 * lanes);
+  storePoints(d, px3, py3, pz3, vx3, vy3, vz3, fx3, fy3, fz3, points + 3 * lanes);
+  storePoints(d, px4, py4, pz4, vx4, vy4, vz4, fx4, fy4, fz4, points + 4 * lanes);
+  storePoints(d, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5, points + 5 * lanes);
+}
+
+#if HWY_TARGET <= HWY_AVX3
+constexpr int spansSideBySide = 2;
+#else
+constexpr int spansSideBySide = 1;
+#endif
+// With fewer clumps every target runs one span at a time and prefetches nothing, as before: a
+// span is then mostly loads, transposes and stores, with no chain to hide and loads frequent
+// enough for the processor's own prefetcher.
+constexpr int manyClumps = 3;
+
+// A span loads all its points at once and then computes for a long while without touching
+// memory, so the processor's window never reaches the next span's loads: they are asked for a
+// span ahead. Scenes beyond the last-level cache then run as fast as those within it.
+HWY_INLINE void prefetchPoints(const Body* points, int count) {
+  const char* bytes = reinterpret_cast<const char*>(points);
+  const int size = count * static_cast<int>(sizeof(Body));
+  for (int offset = 0; offset < size; offset += 64) hwy::Prefetch(bytes + offset);
+}
+
+// Runs of spans (two side by side if sideBySide is 2) over the count points from first on, each
+// prefetching the points of the next if asked; returns the first point after them.
+template <int sideBySide, class D>
+HWY_INLINE int stepSpans(D d, Body* points, int first, int count, bool prefetch) {
+  const int run = sideBySide * groups * static_cast<int>(hn::Lanes(d));
+  for (; first + run <= count; first += run) {
+    const int ahead = count - first - run;
+    if (prefetch) prefetchPoints(points + first + run, ahead < run ? ahead : run);
+    if constexpr (sideBySide == 2) {
+      stepTwoSpans(d, points + first);
+    } else {
+      stepSpan(d, points + first);
+    }
+  }
+  return first;
+}
+
 // Each pair update of a point depends on the one before it, through the position, so a point on
 // its own is one long chain of square roots and divisions waiting for each other. Points never
 // pull each other, so the chains of different points are independent: a few vectors of points
@@ -334,11 +462,15 @@ HWY_INLINE void stepSpan(D d, Body* points) {
 // loaded or stored between the clumps.
 void stepPointsVector() {
   const hn::ScalableTag<float> d;
-  const int span = groups * static_cast<int>(hn::Lanes(d));
+  const bool many = clumpCount >= manyClumps;
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
     int first = 0;
-    for (; first + span <= pointsPerClump; first += span) stepSpan(d, points + first);
+    if constexpr (spansSideBySide == 2) {
+      if (many) first = stepSpans<2>(d, points, first, pointsPerClump, true);
+    }
+    // What two spans leave takes one, so that the copies below never reach a whole span.
+    first = stepSpans<1>(d, points, first, pointsPerClump, many);
     if (first < pointsPerClump) {
       // The last points go through a span of copies; the lanes past them compute on zeros and
       // are never stored.

@@ -62,6 +62,8 @@ TEST_P(FastStep, SeededScenesMatchTheReferenceTickByTick) {
       {9, 131, 30, "past a block by three: tails of every width"},
       {2, 6, 50, "an even count that is no multiple of four"},
       {9, 192, 30, "three vectors of every width exactly: no tail at all"},
+      {3, 150, 30, "the fewest clumps for two spans side by side, then one span and a tail"},
+      {2, 200, 30, "two clumps: one span at a time where there could be two"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
