@@ -289,6 +289,10 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   of the registers they spill. With one or two clumps a span is mostly loads, transposes and
 //   stores, with no chain to hide, and the spills only cost: one span runs there. Without the
 //   phase skew, three to six groups were 7 to 25 per cent slower.
+// - With one clump, on the AVX-512 targets, no span at all (stepOneClump): the points go through
+//   one long pipeline, a vector in each phase. One span a time ran there at 3.1 to 3.6 times the
+//   limit, latency-bound; the pipeline at 0.75 to 0.83 of its time on the same Zen 5. The targets
+//   below AVX-512 keep the span, whose measure was taken on Zen 2 and Zen 3.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
@@ -418,6 +422,60 @@ HWY_INLINE void stepTwoSpans(D d, Body* points) {
   storePoints(d, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5, points + 5 * lanes);
 }
 
+// With one clump a vector of points takes a single pair update, so a span is a short chain
+// from its loads to its stores, and one span fills the processor's window: the next span's loads
+// wait for it. Along the points instead, each vector one phase behind the one before: while one
+// vector moves and is stored, the next takes its coefficients and the one after is loaded and
+// takes its distances, so all three phases are always in the window. Returns the first point
+// after the vectors it stepped; needs two vectors at least.
+template <class D>
+HWY_INLINE int stepOneClump(D d, Body* points, int count) {
+  using V = hn::Vec<D>;
+  using W = Doubles<D>;
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  const Body& clump = clumps[0];
+  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, k0;
+  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, k1;
+  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, k2;
+  W low0, high0, low1, high1, low2, high2;
+  // Vector 0 in its coefficients, vector 1 in its distances; each turn of the loop moves and
+  // stores three vectors, so that no variable is copied from one to another.
+  loadPoints(d, points, px0, py0, pz0, vx0, vy0, vz0);
+  distances(d, clump, px0, py0, pz0, low0, high0);
+  k0 = coefficients(d, clump, low0, high0);
+  loadPoints(d, points + lanes, px1, py1, pz1, vx1, vy1, vz1);
+  distances(d, clump, px1, py1, pz1, low1, high1);
+  int first = 0;
+  // first is the point of vector 0; vectors 0 and 1 are in flight.
+  for (; first + 5 * lanes <= count; first += 3 * lanes) {
+    Body* at = points + first;
+    loadPoints(d, at + 2 * lanes, px2, py2, pz2, vx2, vy2, vz2);
+    move<true>(d, clump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+    storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, at);
+    k1 = coefficients(d, clump, low1, high1);
+    distances(d, clump, px2, py2, pz2, low2, high2);
+
+    loadPoints(d, at + 3 * lanes, px0, py0, pz0, vx0, vy0, vz0);
+    move<true>(d, clump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+    storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, at + lanes);
+    k2 = coefficients(d, clump, low2, high2);
+    distances(d, clump, px0, py0, pz0, low0, high0);
+
+    loadPoints(d, at + 4 * lanes, px1, py1, pz1, vx1, vy1, vz1);
+    move<true>(d, clump, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
+    storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, at + 2 * lanes);
+    k0 = coefficients(d, clump, low0, high0);
+    distances(d, clump, px1, py1, pz1, low1, high1);
+  }
+  // The two vectors in flight.
+  move<true>(d, clump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
+  storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, points + first);
+  k1 = coefficients(d, clump, low1, high1);
+  move<true>(d, clump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
+  storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, points + first + lanes);
+  return first + 2 * lanes;
+}
+
 #if HWY_TARGET <= HWY_AVX3
 constexpr int spansSideBySide = 2;
 #else
@@ -468,6 +526,9 @@ void stepPointsVector() {
     int first = 0;
     if constexpr (spansSideBySide == 2) {
       if (many) first = stepSpans<2>(d, points, first, pointsPerClump, true);
+      if (clumpCount == 1 && pointsPerClump >= 2 * static_cast<int>(hn::Lanes(d))) {
+        first = stepOneClump(d, points, pointsPerClump);
+      }
     }
     // What two spans leave takes one, so that the copies below never reach a whole span.
     first = stepSpans<1>(d, points, first, pointsPerClump, many);

@@ -57,6 +57,8 @@ TEST_P(FastStep, SeededScenesMatchTheReferenceTickByTick) {
       {3, 777, 100, "odd points, the second golden fixture"},
       {1, 1, 50, "one clump and one point: a single lane of a vector"},
       {1, 130, 50, "one clump, a whole block and a tail of two"},
+      {1, 32, 30, "one clump, two vectors of sixteen: the least the points' pipeline takes"},
+      {1, 271, 20, "one clump, turns of the points' pipeline and a tail a point short of a span"},
       {9, 13, 50, "nine clumps, points fewer than two wide vectors"},
       {9, 64, 30, "an even count, a multiple of every width"},
       {9, 131, 30, "past a block by three: tails of every width"},
@@ -142,6 +144,7 @@ TEST_P(FastStep, RandomStatesMatchTheReferenceOverTwoHundredTicks) {
   const Case cases[] = {
       {9, 37, 1, "nine clumps, an odd count: tails of every width"},
       {1, 21, 2, "one clump: one pair a point each tick"},
+      {1, 213, 5, "one clump, the points' pipeline and a tail of every width"},
       {4, 40, 3, "a count that fills eight-lane vectors but not sixteen-lane ones"},
       {7, 3, 4, "fewer points than the narrowest vector"},
   };
