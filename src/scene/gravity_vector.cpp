@@ -286,12 +286,13 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   71, so the chain of a pair update, not the divider, set the pace. Two spans in step give it
 //   twice the work for every chain: on an AMD EPYC of family 26 model 2 (Zen 5) they ran at 0.7
 //   to 0.9 of one span's time at 9 clumps of 1,000 to 1,000,000 points and at 8 of 500, in spite
-//   of the registers they spill. With one or two clumps a span is mostly loads, transposes and
-//   stores, with no chain to hide, and the spills only cost: one span runs there. Without the
+//   of the registers they spill. With two clumps a span is mostly loads, transposes and stores,
+//   with little chain to hide, and the spills only cost: one span runs there. Without the
 //   phase skew, three to six groups were 7 to 25 per cent slower.
 // - With one clump, on the AVX-512 targets, no span at all (stepOneClump): the points go through
 //   one long pipeline, a vector in each phase. One span a time ran there at 3.1 to 3.6 times the
-//   limit, latency-bound; the pipeline at 0.75 to 0.83 of its time on the same Zen 5. The targets
+//   limit, latency-bound; the pipeline at 0.75 to 0.83 of its time on the same Zen 5, and with the
+//   points asked for four turns ahead 0.85 of that beyond the last-level cache. The targets
 //   below AVX-512 keep the span, whose measure was taken on Zen 2 and Zen 3.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
@@ -422,6 +423,15 @@ HWY_INLINE void stepTwoSpans(D d, Body* points) {
   storePoints(d, px5, py5, pz5, vx5, vy5, vz5, fx5, fy5, fz5, points + 5 * lanes);
 }
 
+// A span loads all its points at once and then computes for a long while without touching
+// memory, so the processor's window never reaches the next span's loads: they are asked for a
+// span ahead. Scenes beyond the last-level cache then run as fast as those within it.
+HWY_INLINE void prefetchPoints(const Body* points, int count) {
+  const char* bytes = reinterpret_cast<const char*>(points);
+  const int size = count * static_cast<int>(sizeof(Body));
+  for (int offset = 0; offset < size; offset += 64) hwy::Prefetch(bytes + offset);
+}
+
 // With one clump a vector of points takes a single pair update, so a span is a short chain
 // from its loads to its stores, and one span fills the processor's window: the next span's loads
 // wait for it. Along the points instead, each vector one phase behind the one before: while one
@@ -449,6 +459,9 @@ HWY_INLINE int stepOneClump(D d, Body* points, int count) {
   // first is the point of vector 0; vectors 0 and 1 are in flight.
   for (; first + 5 * lanes <= count; first += 3 * lanes) {
     Body* at = points + first;
+    // The points four turns ahead, for scenes beyond the last-level cache (see prefetchPoints).
+    const int ahead = count - first - 12 * lanes;
+    if (ahead > 0) prefetchPoints(at + 12 * lanes, ahead < 3 * lanes ? ahead : 3 * lanes);
     loadPoints(d, at + 2 * lanes, px2, py2, pz2, vx2, vy2, vz2);
     move<true>(d, clump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
     storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, at);
@@ -481,19 +494,10 @@ constexpr int spansSideBySide = 2;
 #else
 constexpr int spansSideBySide = 1;
 #endif
-// With fewer clumps every target runs one span at a time and prefetches nothing, as before: a
-// span is then mostly loads, transposes and stores, with no chain to hide and loads frequent
-// enough for the processor's own prefetcher.
+// With fewer clumps every target runs one span at a time and prefetches nothing, but for the
+// AVX-512 targets' pipeline of one clump: a span is then mostly loads, transposes and stores,
+// with no chain to hide and loads frequent enough for the processor's own prefetcher.
 constexpr int manyClumps = 3;
-
-// A span loads all its points at once and then computes for a long while without touching
-// memory, so the processor's window never reaches the next span's loads: they are asked for a
-// span ahead. Scenes beyond the last-level cache then run as fast as those within it.
-HWY_INLINE void prefetchPoints(const Body* points, int count) {
-  const char* bytes = reinterpret_cast<const char*>(points);
-  const int size = count * static_cast<int>(sizeof(Body));
-  for (int offset = 0; offset < size; offset += 64) hwy::Prefetch(bytes + offset);
-}
 
 // Runs of spans (two side by side if sideBySide is 2) over the count points from first on, each
 // prefetching the points of the next if asked; returns the first point after them.
