@@ -286,14 +286,15 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   71, so the chain of a pair update, not the divider, set the pace. Two spans in step give it
 //   twice the work for every chain: on an AMD EPYC of family 26 model 2 (Zen 5) they ran at 0.7
 //   to 0.9 of one span's time at 9 clumps of 1,000 to 1,000,000 points and at 8 of 500, in spite
-//   of the registers they spill. With two clumps a span is mostly loads, transposes and stores,
-//   with little chain to hide, and the spills only cost: one span runs there. Without the
-//   phase skew, three to six groups were 7 to 25 per cent slower.
-// - With one clump, on the AVX-512 targets, no span at all (stepOneClump): the points go through
-//   one long pipeline, a vector in each phase. One span a time ran there at 3.1 to 3.6 times the
-//   limit, latency-bound; the pipeline at 0.75 to 0.83 of its time on the same Zen 5, and with the
-//   points asked for four turns ahead 0.85 of that beyond the last-level cache. The targets
-//   below AVX-512 keep the span, whose measure was taken on Zen 2 and Zen 3.
+//   of the registers they spill; at one and two clumps two spans were 1.15 to 1.18 times
+//   slower than one. Without the phase skew, three to six groups were 7 to 25 per cent slower.
+// - With one or two clumps, on the AVX-512 targets, no span at all (stepPipeline): the points go
+//   through one long pipeline with a vector in each phase. One span at a time ran there at 3.1
+//   to 3.6 (one clump) and 2.4 (two) times the limit, waiting for its own short chain; on the
+//   same Zen 5 the pipeline ran one clump at 0.75 to 0.83 of that time and two at 0.86 to 0.89,
+//   and, with the points asked for four turns ahead, one clump at 0.85 of its time beyond the
+//   last-level cache. The targets below AVX-512 keep the span, whose shape was measured on
+//   Zen 2 and Zen 3, and their 16 registers would not hold three vectors in flight.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
@@ -432,71 +433,137 @@ HWY_INLINE void prefetchPoints(const Body* points, int count) {
   for (int offset = 0; offset < size; offset += 64) hwy::Prefetch(bytes + offset);
 }
 
-// With one clump a vector of points takes a single pair update, so a span is a short chain
-// from its loads to its stores, and one span fills the processor's window: the next span's loads
-// wait for it. Along the points instead, each vector one phase behind the one before: while one
-// vector moves and is stored, the next takes its coefficients and the one after is loaded and
-// takes its distances, so all three phases are always in the window. Returns the first point
-// after the vectors it stepped; needs two vectors at least.
+#if HWY_TARGET <= HWY_AVX3
+// With one or two clumps a span is a short chain from its loads to its stores, and one span fills
+// the processor's window: the next span's loads wait for it. On the AVX-512 targets the points
+// go instead through one long pipeline, three vectors in flight and a new one entering as the
+// oldest leaves, each slot of it holding one vector in each phase, so that all three phases are
+// always in the window. With one clump a vector takes three slots, one a phase; with two it takes
+// six, and a vector enters every second slot. These keep one vector's variables together; the
+// 32 registers of these targets hold three of them.
 template <class D>
-HWY_INLINE int stepOneClump(D d, Body* points, int count) {
-  using V = hn::Vec<D>;
-  using W = Doubles<D>;
-  const int lanes = static_cast<int>(hn::Lanes(d));
-  const Body& clump = clumps[0];
-  V px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, k0;
-  V px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, k1;
-  V px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, k2;
-  W low0, high0, low1, high1, low2, high2;
-  // Vector 0 in its coefficients, vector 1 in its distances; each turn of the loop moves and
-  // stores three vectors, so that no variable is copied from one to another.
-  loadPoints(d, points, px0, py0, pz0, vx0, vy0, vz0);
-  distances(d, clump, px0, py0, pz0, low0, high0);
-  k0 = coefficients(d, clump, low0, high0);
-  loadPoints(d, points + lanes, px1, py1, pz1, vx1, vy1, vz1);
-  distances(d, clump, px1, py1, pz1, low1, high1);
-  int first = 0;
-  // first is the point of vector 0; vectors 0 and 1 are in flight.
-  for (; first + 5 * lanes <= count; first += 3 * lanes) {
-    Body* at = points + first;
-    // The points four turns ahead, for scenes beyond the last-level cache (see prefetchPoints).
-    const int ahead = count - first - 12 * lanes;
-    if (ahead > 0) prefetchPoints(at + 12 * lanes, ahead < 3 * lanes ? ahead : 3 * lanes);
-    loadPoints(d, at + 2 * lanes, px2, py2, pz2, vx2, vy2, vz2);
-    move<true>(d, clump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
-    storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, at);
-    k1 = coefficients(d, clump, low1, high1);
-    distances(d, clump, px2, py2, pz2, low2, high2);
+struct InFlight {
+  hn::Vec<D> px, py, pz, vx, vy, vz, fx, fy, fz, k;
+  Doubles<D> low, high;
+};
 
-    loadPoints(d, at + 3 * lanes, px0, py0, pz0, vx0, vy0, vz0);
-    move<true>(d, clump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
-    storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, at + lanes);
-    k2 = coefficients(d, clump, low2, high2);
-    distances(d, clump, px0, py0, pz0, low0, high0);
-
-    loadPoints(d, at + 4 * lanes, px1, py1, pz1, vx1, vy1, vz1);
-    move<true>(d, clump, k2, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2);
-    storePoints(d, px2, py2, pz2, vx2, vy2, vz2, fx2, fy2, fz2, at + 2 * lanes);
-    k0 = coefficients(d, clump, low0, high0);
-    distances(d, clump, px1, py1, pz1, low1, high1);
-  }
-  // The two vectors in flight.
-  move<true>(d, clump, k0, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0);
-  storePoints(d, px0, py0, pz0, vx0, vy0, vz0, fx0, fy0, fz0, points + first);
-  k1 = coefficients(d, clump, low1, high1);
-  move<true>(d, clump, k1, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1);
-  storePoints(d, px1, py1, pz1, vx1, vy1, vz1, fx1, fy1, fz1, points + first + lanes);
-  return first + 2 * lanes;
+template <class D>
+HWY_INLINE void load(D d, Body* points, InFlight<D>& v) {
+  loadPoints(d, points, v.px, v.py, v.pz, v.vx, v.vy, v.vz);
 }
 
-#if HWY_TARGET <= HWY_AVX3
-constexpr int spansSideBySide = 2;
-#else
-constexpr int spansSideBySide = 1;
+template <class D>
+HWY_INLINE void takeDistances(D d, const Body& clump, InFlight<D>& v) {
+  distances(d, clump, v.px, v.py, v.pz, v.low, v.high);
+}
+
+template <class D>
+HWY_INLINE void enter(D d, const Body& clump, Body* points, InFlight<D>& v) {
+  load(d, points, v);
+  takeDistances(d, clump, v);
+}
+
+template <class D>
+HWY_INLINE void takeCoefficients(D d, const Body& clump, InFlight<D>& v) {
+  v.k = coefficients(d, clump, v.low, v.high);
+}
+
+template <bool keepPull, class D>
+HWY_INLINE void takeMove(D d, const Body& clump, InFlight<D>& v) {
+  move<keepPull>(d, clump, v.k, v.px, v.py, v.pz, v.vx, v.vy, v.vz, v.fx, v.fy, v.fz);
+}
+
+template <class D>
+HWY_INLINE void leave(D d, const Body& clump, Body* points, InFlight<D>& v) {
+  takeMove<true>(d, clump, v);
+  storePoints(d, v.px, v.py, v.pz, v.vx, v.vy, v.vz, v.fx, v.fy, v.fz, points);
+}
+
+// One slot with one clump: the oldest vector moves and leaves for oldestAt, the middle one takes
+// its coefficients, and a new one enters from newAt.
+template <class D>
+HWY_INLINE void oneClumpSlot(D d, InFlight<D>& oldest, InFlight<D>& middle, InFlight<D>& newest,
+                             Body* oldestAt, Body* newAt) {
+  const Body& clump = clumps[0];
+  load(d, newAt, newest);
+  leave(d, clump, oldestAt, oldest);
+  takeCoefficients(d, clump, middle);
+  takeDistances(d, clump, newest);
+}
+
+// Two slots with two clumps, as one: the oldest vector, at its coefficients of clump 1, moves and
+// leaves; the middle one, at its move by clump 0, moves and takes its distances from clump 1; a
+// new one enters and takes its coefficients of clump 0.
+template <class D>
+HWY_INLINE void twoClumpSlots(D d, InFlight<D>& oldest, InFlight<D>& middle, InFlight<D>& newest,
+                              Body* oldestAt, Body* newAt) {
+  const Body& first = clumps[0];
+  const Body& second = clumps[1];
+  enter(d, first, newAt, newest);
+  takeMove<false>(d, first, middle);
+  takeCoefficients(d, second, oldest);
+  takeCoefficients(d, first, newest);
+  takeDistances(d, second, middle);
+  leave(d, second, oldestAt, oldest);
+}
+
+// Steps the points of one clump's swarm through the pipeline of one or two clumps, from the
+// first point while two vectors remain at least; returns the first point after them.
+template <class D>
+HWY_INLINE int stepPipeline(D d, Body* points, int count) {
+  const int lanes = static_cast<int>(hn::Lanes(d));
+  if (count < 2 * lanes) return 0;
+  const bool one = clumpCount == 1;
+  const Body& first = clumps[0];
+  InFlight<D> a, b, c;
+  // Filled to where a turn of the loop starts: a is the oldest vector, b the middle one.
+  enter(d, first, points, a);
+  takeCoefficients(d, first, a);
+  if (one) {
+    enter(d, first, points + lanes, b);
+  } else {
+    takeMove<false>(d, first, a);
+    takeDistances(d, clumps[1], a);
+    enter(d, first, points + lanes, b);
+    takeCoefficients(d, first, b);
+  }
+  // A turn takes three vectors in and three out, so that no vector's variables are copied.
+  int at = 0;
+  for (; at + 5 * lanes <= count; at += 3 * lanes) {
+    Body* oldestAt = points + at;
+    // The points four turns ahead, for scenes beyond the last-level cache (see prefetchPoints).
+    const int ahead = count - at - 12 * lanes;
+    if (ahead > 0) prefetchPoints(oldestAt + 12 * lanes, ahead < 3 * lanes ? ahead : 3 * lanes);
+    if (one) {
+      oneClumpSlot(d, a, b, c, oldestAt, oldestAt + 2 * lanes);
+      oneClumpSlot(d, b, c, a, oldestAt + lanes, oldestAt + 3 * lanes);
+      oneClumpSlot(d, c, a, b, oldestAt + 2 * lanes, oldestAt + 4 * lanes);
+    } else {
+      twoClumpSlots(d, a, b, c, oldestAt, oldestAt + 2 * lanes);
+      twoClumpSlots(d, b, c, a, oldestAt + lanes, oldestAt + 3 * lanes);
+      twoClumpSlots(d, c, a, b, oldestAt + 2 * lanes, oldestAt + 4 * lanes);
+    }
+  }
+  // The two vectors still in flight.
+  const Body& lastClump = clumps[clumpCount - 1];
+  if (one) {
+    leave(d, lastClump, points + at, a);
+    takeCoefficients(d, lastClump, b);
+  } else {
+    takeCoefficients(d, lastClump, a);
+    leave(d, lastClump, points + at, a);
+    takeMove<false>(d, first, b);
+    takeDistances(d, lastClump, b);
+    takeCoefficients(d, lastClump, b);
+  }
+  leave(d, lastClump, points + at + lanes, b);
+  return at + 2 * lanes;
+}
 #endif
-// With fewer clumps every target runs one span at a time and prefetches nothing, but for the
-// AVX-512 targets' pipeline of one clump: a span is then mostly loads, transposes and stores,
-// with no chain to hide and loads frequent enough for the processor's own prefetcher.
+
+// With fewer clumps the targets below AVX-512 run one span at a time and prefetch nothing: a
+// span is then mostly loads, transposes and stores, with no chain to hide and loads frequent
+// enough for the processor's own prefetcher. The AVX-512 targets run their pipeline there.
 constexpr int manyClumps = 3;
 
 // Runs of spans (two side by side if sideBySide is 2) over the count points from first on, each
@@ -528,12 +595,10 @@ void stepPointsVector() {
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
     int first = 0;
-    if constexpr (spansSideBySide == 2) {
-      if (many) first = stepSpans<2>(d, points, first, pointsPerClump, true);
-      if (clumpCount == 1 && pointsPerClump >= 2 * static_cast<int>(hn::Lanes(d))) {
-        first = stepOneClump(d, points, pointsPerClump);
-      }
-    }
+#if HWY_TARGET <= HWY_AVX3
+    first = many ? stepSpans<2>(d, points, first, pointsPerClump, true)
+                 : stepPipeline(d, points, pointsPerClump);
+#endif
     // What two spans leave takes one, so that the copies below never reach a whole span.
     first = stepSpans<1>(d, points, first, pointsPerClump, many);
     if (first < pointsPerClump) {

@@ -65,7 +65,7 @@ TEST_P(FastStep, SeededScenesMatchTheReferenceTickByTick) {
       {2, 6, 50, "an even count that is no multiple of four"},
       {9, 192, 30, "three vectors of every width exactly: no tail at all"},
       {3, 150, 30, "the fewest clumps for two spans side by side, then one span and a tail"},
-      {2, 200, 30, "two clumps: one span at a time where there could be two"},
+      {2, 200, 30, "two clumps: turns of the points' pipeline, or one span at a time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -145,6 +145,7 @@ TEST_P(FastStep, RandomStatesMatchTheReferenceOverTwoHundredTicks) {
       {9, 37, 1, "nine clumps, an odd count: tails of every width"},
       {1, 21, 2, "one clump: one pair a point each tick"},
       {1, 213, 5, "one clump, the points' pipeline and a tail of every width"},
+      {2, 40, 5, "two clumps, two vectors of sixteen in the points' pipeline and a tail"},
       {4, 40, 3, "a count that fills eight-lane vectors but not sixteen-lane ones"},
       {7, 3, 4, "fewer points than the narrowest vector"},
   };
