@@ -145,7 +145,7 @@ TEST_P(FastStep, RandomStatesMatchTheReferenceOverTwoHundredTicks) {
       {9, 37, 1, "nine clumps, an odd count: tails of every width"},
       {1, 21, 2, "one clump: one pair a point each tick"},
       {1, 213, 5, "one clump, the points' pipeline and a tail of every width"},
-      {2, 40, 5, "two clumps, two vectors of sixteen in the points' pipeline and a tail"},
+      {2, 150, 5, "two clumps of different masses through turns of the points' pipeline"},
       {4, 40, 3, "a count that fills eight-lane vectors but not sixteen-lane ones"},
       {7, 3, 4, "fewer points than the narrowest vector"},
   };
