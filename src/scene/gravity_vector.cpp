@@ -583,6 +583,53 @@ HWY_INLINE int stepSpans(D d, Body* points, int first, int count, bool prefetch)
   return first;
 }
 
+// The whole spans of the count points, in the shape this target runs at this many clumps; returns
+// the first point after them, fewer than a span from the end.
+template <class D>
+HWY_INLINE int stepWholeSpans(D d, Body* points, int count, bool many) {
+  int first = 0;
+#if HWY_TARGET <= HWY_AVX3
+  first = many ? stepSpans<2>(d, points, first, count, true) : stepPipeline(d, points, count);
+#endif
+  // What two spans leave takes one.
+  return stepSpans<1>(d, points, first, count, many);
+}
+
+// The points each swarm leaves short of a whole span, gathered from swarm after swarm and stepped
+// together: eight swarms of 500 points leave 20 each, which would otherwise take eight spans of
+// mostly idle lanes. Each keeps the place it came from, where it goes back once stepped. On the
+// Zen 5, 8 swarms of 500 then ran at 0.95 of their time with AVX-512, and 9 of 100 at 0.65 (0.85
+// with AVX2).
+struct Leftovers {
+  // Less than two spans waiting, and less than a span from the next swarm; at the end less than
+  // two spans, and a span of room past the last whole one.
+  static constexpr int capacity = 3 * groups * maxLanes;
+  Body bodies[capacity];
+  Body* origins[capacity];
+  int count = 0;
+};
+
+// Steps the leftovers' whole spans once there are two spans of them or more (or at the end, all of
+// them, the last through a span padded with zeros whose lanes past them are never stored) and
+// puts them back.
+template <class D>
+HWY_INLINE void stepLeftovers(D d, Leftovers& left, bool many, bool last) {
+  const int span = groups * static_cast<int>(hn::Lanes(d));
+  if (!last && left.count < 2 * span) return;
+  int done = stepWholeSpans(d, left.bodies, left.count, many);
+  if (last && done < left.count) {
+    for (int i = left.count; i < done + span; ++i) left.bodies[i] = Body{};
+    stepSpan(d, left.bodies + done);
+    done = left.count;
+  }
+  for (int i = 0; i < done; ++i) *left.origins[i] = left.bodies[i];
+  for (int i = done; i < left.count; ++i) {
+    left.bodies[i - done] = left.bodies[i];
+    left.origins[i - done] = left.origins[i];
+  }
+  left.count -= done;
+}
+
 // Each pair update of a point depends on the one before it, through the position, so a point on
 // its own is one long chain of square roots and divisions waiting for each other. Points never
 // pull each other, so the chains of different points are independent: a few vectors of points
@@ -592,25 +639,17 @@ HWY_INLINE int stepSpans(D d, Body* points, int first, int count, bool prefetch)
 void stepPointsVector() {
   const hn::ScalableTag<float> d;
   const bool many = clumpCount >= manyClumps;
+  Leftovers left;
   for (int c = 0; c < clumpCount; ++c) {
     Body* points = clumpPoints[c];
-    int first = 0;
-#if HWY_TARGET <= HWY_AVX3
-    first = many ? stepSpans<2>(d, points, first, pointsPerClump, true)
-                 : stepPipeline(d, points, pointsPerClump);
-#endif
-    // What two spans leave takes one, so that the copies below never reach a whole span.
-    first = stepSpans<1>(d, points, first, pointsPerClump, many);
-    if (first < pointsPerClump) {
-      // The last points go through a span of copies; the lanes past them compute on zeros and
-      // are never stored.
-      Body tail[groups * maxLanes] = {};
-      const int count = pointsPerClump - first;
-      for (int i = 0; i < count; ++i) tail[i] = points[first + i];
-      stepSpan(d, tail);
-      for (int i = 0; i < count; ++i) points[first + i] = tail[i];
+    for (int i = stepWholeSpans(d, points, pointsPerClump, many); i < pointsPerClump; ++i) {
+      left.bodies[left.count] = points[i];
+      left.origins[left.count] = &points[i];
+      ++left.count;
     }
+    stepLeftovers(d, left, many, false);
   }
+  stepLeftovers(d, left, many, true);
 }
 
 const char* stepPointsTarget() {
