@@ -586,7 +586,7 @@ HWY_INLINE int stepSpans(D d, Body* points, int first, int count, bool prefetch)
 // The whole spans of the count points, in the shape this target runs at this many clumps; returns
 // the first point after them, fewer than a span from the end.
 template <class D>
-HWY_INLINE int stepWholeSpans(D d, Body* points, int count, bool many) {
+HWY_NOINLINE int stepWholeSpans(D d, Body* points, int count, bool many) {
   int first = 0;
 #if HWY_TARGET <= HWY_AVX3
   first = many ? stepSpans<2>(d, points, first, count, true) : stepPipeline(d, points, count);
@@ -613,7 +613,7 @@ struct Leftovers {
 // them, the last through a span padded with zeros whose lanes past them are never stored) and
 // puts them back.
 template <class D>
-HWY_INLINE void stepLeftovers(D d, Leftovers& left, bool many, bool last) {
+HWY_NOINLINE void stepLeftovers(D d, Leftovers& left, bool many, bool last) {
   const int span = groups * static_cast<int>(hn::Lanes(d));
   if (!last && left.count < 2 * span) return;
   int done = stepWholeSpans(d, left.bodies, left.count, many);
