@@ -598,8 +598,8 @@ HWY_NOINLINE int stepWholeSpans(D d, Body* points, int count, bool many) {
 // The points each swarm leaves short of a whole span, gathered from swarm after swarm and stepped
 // together: eight swarms of 500 points leave 20 each, which would otherwise take eight spans of
 // mostly idle lanes. Each keeps the place it came from, where it goes back once stepped. On the
-// Zen 5, 8 swarms of 500 then ran at 0.95 of their time with AVX-512, and 9 of 100 at 0.65 (0.85
-// with AVX2).
+// Zen 5, 8 swarms of 500 then ran at 0.87 to 0.95 of their time with AVX-512, and 9 of 100 at
+// 0.59 to 0.65 (0.82 to 0.85 with AVX2).
 struct Leftovers {
   // Less than two spans waiting, and less than a span from the next swarm; at the end less than
   // two spans, and a span of room past the last whole one.
