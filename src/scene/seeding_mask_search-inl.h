@@ -70,22 +70,22 @@ struct SearchChunk {
   HWY_ALIGN std::uint32_t laneStates[maxLanes + 1];
 };
 
-// The squared offsets of a magnitude drawn as x, y and z. Outputs rather than a struct, since
-// SVE vectors cannot be members.
+// The squared offsets of a magnitude drawn as x, y and z, from masks that keep a draw's result
+// modulo the width and the height where it lies in the state, bits 16 up. Outputs rather than a
+// struct, since SVE vectors cannot be members.
 template <bool square, class D>
-HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, const AcceptedDraws& draws, hn::Vec<D> widthV,
-                            hn::Vec<D> heightV, hn::Vec<D>& xSquare, hn::Vec<D>& ySquare,
-                            hn::Vec<D>& zSquare) {
-  const auto byWidth = magnitudeOf<true>(du, drawn, draws.byWidth, widthV);
-  const auto qx = hn::ShiftRight<planeShift>(byWidth);
+HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, hn::Vec<D> widthMask, hn::Vec<D> heightMask,
+                            hn::Vec<D>& xSquare, hn::Vec<D>& ySquare, hn::Vec<D>& zSquare) {
+  const auto byWidth = hn::And(drawn, widthMask);
+  const auto qx = hn::ShiftRight<resultShift + planeShift>(byWidth);
   xSquare = hn::Mul(qx, qx);
-  zSquare = hn::Mul(byWidth, byWidth);
+  zSquare = highWordSquare(du, byWidth);
   // In a square window, such as every first layout, x and y are the same offset.
   if constexpr (square) {
+    (void)heightMask;
     ySquare = xSquare;
   } else {
-    const auto qy =
-        hn::ShiftRight<planeShift>(magnitudeOf<true>(du, drawn, draws.byHeight, heightV));
+    const auto qy = hn::ShiftRight<resultShift + planeShift>(hn::And(drawn, heightMask));
     ySquare = hn::Mul(qy, qy);
   }
 }
@@ -98,8 +98,9 @@ HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
   const int lanes = static_cast<int>(hn::Lanes(du));
-  const auto widthV = hn::Set(du, draws.width);
-  const auto heightV = hn::Set(du, draws.height);
+  // Both extents are at most 2^15, so the masks leave out bit 31, which a result never holds.
+  const auto widthMask = hn::Set(du, (draws.width - 1) << resultShift);
+  const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
   // Sums are below 2^31 and so compare as signed integers; so is the limit plus one.
   const auto pastLimit = hn::Set(di, squareLimit + 1);
   const auto toPair = [&](hn::Vec<decltype(du)> from, int pair) {
@@ -112,16 +113,16 @@ HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
                         hn::Load(du, jumps.laneStarts.increment));
   hn::Store(before, du, chunk.laneStates);
   hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
-  pairSquares<square>(du, toPair(before, 1), draws, widthV, heightV, x1, y1, z1);
-  pairSquares<square>(du, toPair(before, 2), draws, widthV, heightV, x2, y2, z2);
+  pairSquares<square>(du, toPair(before, 1), widthMask, heightMask, x1, y1, z1);
+  pairSquares<square>(du, toPair(before, 2), widthMask, heightMask, x2, y2, z2);
   auto accepted0 = hn::Zero(du), accepted1 = hn::Zero(du), accepted2 = hn::Zero(du);
   auto bit = hn::Set(du, 1u);
   for (int t = 0; t < chunkSteps; ++t) {
     const auto after = toPair(before, 3);
     hn::Vec<decltype(du)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
-    pairSquares<square>(du, after, draws, widthV, heightV, x3, y3, z3);
-    pairSquares<square>(du, toPair(before, 4), draws, widthV, heightV, x4, y4, z4);
-    pairSquares<square>(du, toPair(before, 5), draws, widthV, heightV, x5, y5, z5);
+    pairSquares<square>(du, after, widthMask, heightMask, x3, y3, z3);
+    pairSquares<square>(du, toPair(before, 4), widthMask, heightMask, x4, y4, z4);
+    pairSquares<square>(du, toPair(before, 5), widthMask, heightMask, x5, y5, z5);
     // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
     // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
     const auto accepts = [&](hn::Vec<decltype(du)> sum) {

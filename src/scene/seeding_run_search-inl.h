@@ -93,16 +93,6 @@ HWY_INLINE hn::Vec<DW> wordRemainders(DW dw, hn::Vec<DW> results, std::uint32_t 
   return hn::Sub(results, hn::Mul(quotients, words(extent)));
 }
 
-// Per 32-bit lane, the sum of the squares of its two words, each below 2^15.
-template <class DI, class DW>
-HWY_INLINE hn::Vec<DI> wordSquares(DI di, DW, hn::Vec<DW> words) {
-  const hn::Repartition<std::int16_t, DI> ds;
-  const auto signedWords = hn::BitCast(ds, words);
-  auto odd = hn::Zero(di);
-  const auto even = hn::ReorderWidenMulAccumulate(di, signedWords, signedWords, hn::Zero(di), odd);
-  return hn::RearrangeToOddPlusEven(even, odd);
-}
-
 template <class D>
 HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws&, const RunDivisors& divisors,
                                   hn::Vec<D> dx, hn::Vec<D> dy, hn::Vec<D> dz) {
