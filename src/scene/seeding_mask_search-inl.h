@@ -90,11 +90,61 @@ HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, hn::Vec<D> widthMask, hn::Ve
   }
 }
 
-// Tests every attempt of a chunk from state, the state before its first pair; both extents are
+// A chunk's search between the steps it is given: the walk of the chunk before runs in between and
+// needs the registers, so what the next step reads waits here.
+struct ChunkSearch {
+  // The state before each lane's next attempt, and the squares of its pairs 1 and 2 that the next
+  // step reads (y's only where the window is not square).
+  HWY_ALIGN std::uint32_t before[maxLanes];
+  HWY_ALIGN std::uint32_t x1[maxLanes];
+  HWY_ALIGN std::uint32_t x2[maxLanes];
+  HWY_ALIGN std::uint32_t y2[maxLanes];
+  int steps;  // taken so far, of chunkSteps
+};
+
+// The pair a step reads a magnitude from, as a jump from the state before its attempt.
+template <class D>
+HWY_INLINE hn::Vec<D> drawnPair(D du, const MaskJumps& jumps, hn::Vec<D> before, int pair) {
+  return hn::Add(hn::Mul(hn::Set(du, jumps.toPair[pair].multiplier), before),
+                 hn::Set(du, jumps.toPair[pair].increment));
+}
+
+// Starts the search of a chunk from state, the state before its first pair; both extents are
 // powers of two.
 template <bool square>
-HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
-                            std::int32_t squareLimit, std::uint32_t state, SearchChunk& chunk) {
+HWY_INLINE void beginChunk(const MaskJumps& jumps, const AcceptedDraws& draws, std::uint32_t state,
+                           ChunkSearch& search, SearchChunk& chunk) {
+  const hn::ScalableTag<std::uint32_t> du;
+  const int lanes = static_cast<int>(hn::Lanes(du));
+  const auto widthMask = hn::Set(du, (draws.width - 1) << resultShift);
+  const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
+  const auto before =
+      hn::Add(hn::Mul(hn::Load(du, jumps.laneStarts.multiplier), hn::Set(du, state)),
+              hn::Load(du, jumps.laneStarts.increment));
+  hn::Store(before, du, chunk.laneStates);
+  hn::Store(before, du, search.before);
+  hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
+  pairSquares<square>(du, drawnPair(du, jumps, before, 1), widthMask, heightMask, x1, y1, z1);
+  pairSquares<square>(du, drawnPair(du, jumps, before, 2), widthMask, heightMask, x2, y2, z2);
+  hn::Store(x1, du, search.x1);
+  hn::Store(x2, du, search.x2);
+  hn::Store(y2, du, search.y2);
+  // The word after the last keeps the rows after the first off the vector alignment.
+  for (int r = 0; r < residues; ++r) {
+    hn::StoreU(hn::Zero(du), du, chunk.accepted[r]);
+    chunk.accepted[r][lanes] = 0;
+  }
+  search.steps = 0;
+}
+
+// Takes up to count more steps of a chunk's search: each tests one attempt of every residue in
+// every lane.
+template <bool square>
+HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
+                              std::int32_t squareLimit, int count, ChunkSearch& search,
+                              SearchChunk& chunk) {
+  const int last = search.steps + count < chunkSteps ? search.steps + count : chunkSteps;
+  if (search.steps >= last) return;
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
   const int lanes = static_cast<int>(hn::Lanes(du));
@@ -103,26 +153,20 @@ HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
   const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
   // Sums are below 2^31 and so compare as signed integers; so is the limit plus one.
   const auto pastLimit = hn::Set(di, squareLimit + 1);
-  const auto toPair = [&](hn::Vec<decltype(du)> from, int pair) {
-    return hn::Add(hn::Mul(hn::Set(du, jumps.toPair[pair].multiplier), from),
-                   hn::Set(du, jumps.toPair[pair].increment));
-  };
   // The state before attempt k of each lane, and the squares of its pairs 1 and 2; a step reads
   // them from its pairs 4 and 5 for the next.
-  auto before = hn::Add(hn::Mul(hn::Load(du, jumps.laneStarts.multiplier), hn::Set(du, state)),
-                        hn::Load(du, jumps.laneStarts.increment));
-  hn::Store(before, du, chunk.laneStates);
-  hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
-  pairSquares<square>(du, toPair(before, 1), widthMask, heightMask, x1, y1, z1);
-  pairSquares<square>(du, toPair(before, 2), widthMask, heightMask, x2, y2, z2);
-  auto accepted0 = hn::Zero(du), accepted1 = hn::Zero(du), accepted2 = hn::Zero(du);
-  auto bit = hn::Set(du, 1u);
-  for (int t = 0; t < chunkSteps; ++t) {
-    const auto after = toPair(before, 3);
+  auto before = hn::Load(du, search.before);
+  auto x1 = hn::Load(du, search.x1), x2 = hn::Load(du, search.x2), y2 = hn::Load(du, search.y2);
+  auto accepted0 = hn::LoadU(du, chunk.accepted[0]);
+  auto accepted1 = hn::LoadU(du, chunk.accepted[1]);
+  auto accepted2 = hn::LoadU(du, chunk.accepted[2]);
+  auto bit = hn::Set(du, 1u << search.steps);
+  for (int t = search.steps; t < last; ++t) {
+    const auto after = drawnPair(du, jumps, before, 3);
     hn::Vec<decltype(du)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
     pairSquares<square>(du, after, widthMask, heightMask, x3, y3, z3);
-    pairSquares<square>(du, toPair(before, 4), widthMask, heightMask, x4, y4, z4);
-    pairSquares<square>(du, toPair(before, 5), widthMask, heightMask, x5, y5, z5);
+    pairSquares<square>(du, drawnPair(du, jumps, before, 4), widthMask, heightMask, x4, y4, z4);
+    pairSquares<square>(du, drawnPair(du, jumps, before, 5), widthMask, heightMask, x5, y5, z5);
     // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
     // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
     const auto accepts = [&](hn::Vec<decltype(du)> sum) {
@@ -137,13 +181,19 @@ HWY_INLINE void searchChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
     y2 = y5;
     before = after;
   }
-  // The word after the last keeps the rows after the first off the vector alignment.
   hn::StoreU(accepted0, du, chunk.accepted[0]);
   hn::StoreU(accepted1, du, chunk.accepted[1]);
   hn::StoreU(accepted2, du, chunk.accepted[2]);
-  for (int r = 0; r < residues; ++r) chunk.accepted[r][lanes] = 0;
-  // The last lane ends where the chunk does.
-  chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
+  search.steps = last;
+  if (last == chunkSteps) {
+    // The last lane ends where the chunk does.
+    chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
+    return;
+  }
+  hn::Store(before, du, search.before);
+  hn::Store(x1, du, search.x1);
+  hn::Store(x2, du, search.x2);
+  hn::Store(y2, du, search.y2);
 }
 
 // Words w and w + 1 of a bitmap, as the attempts of both in order.
@@ -151,30 +201,31 @@ HWY_INLINE std::uint64_t twoWords(const std::uint32_t* words, int w) {
   return words[w] | std::uint64_t{words[w + 1]} << chunkSteps;
 }
 
-// The state before pair 3k + r of the chunk, for k up to one past its last attempt.
-HWY_INLINE std::uint32_t pairState(const MaskJumps& jumps, const SearchChunk& chunk, int lanes,
-                                   int r, int k) {
-  const int chunkAttempts = chunkSteps * lanes;
-  if (k >= chunkAttempts) {
-    const int pairs = pairsPerAttempt * (k - chunkAttempts) + r;
-    return jumpState(randomJump(static_cast<std::uint64_t>(drawsPerPair * pairs)),
-                     chunk.laneStates[lanes]);
-  }
+// The state before pair 3k + r of the chunk.
+HWY_INLINE std::uint32_t pairState(const MaskJumps& jumps, const SearchChunk& chunk, int r, int k) {
   return jumpState(jumps.toAttempt[r][k % chunkSteps], chunk.laneStates[k / chunkSteps]);
 }
 
+// The steps of the next chunk's search taken after each point: the search needs no point and the
+// walk no step, so the processor overlaps the two rather than leaving the walk waiting for a whole
+// chunk at a time. Four steps a point finish a chunk of eight lanes in eight points, about as
+// many as walk it in a square window; whatever is left when the walk arrives is taken then.
+constexpr int stepsPerPoint = 4;
+
 // The bit walk of seedPointsByMask: the state before the first accepted attempt at or after
-// attempt k of residue r, testing further chunks from state when this one runs out. Leaves r and
-// k at the first attempt after the point's final z.
+// attempt k of residue r. When the chunk runs out the walk goes on in the next, which starts
+// where this one ends, and the chunk after that is begun. Leaves r and k at the first attempt
+// after the point's final z.
 template <bool square>
 HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
-                                            std::int32_t squareLimit, int lanes, SearchChunk& chunk,
-                                            int& r, int& k) {
+                                            std::int32_t squareLimit, int lanes,
+                                            SearchChunk*& chunk, SearchChunk*& next,
+                                            ChunkSearch& search, int& r, int& k) {
   const int chunkAttempts = chunkSteps * lanes;
   int found;
   for (;;) {
     // Attempts k on to the end of the next word, then two words at a time.
-    const std::uint32_t* words = chunk.accepted[r];
+    const std::uint32_t* words = chunk->accepted[r];
     int w = k / chunkSteps, from = k;
     std::uint64_t bits = k < chunkAttempts ? twoWords(words, w) >> (k % chunkSteps) : 0;
     while (bits == 0 && (w += 2) < lanes) {
@@ -185,15 +236,15 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const Accept
       found = from + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
       break;
     }
-    // Every attempt of residue r up to the chunk's end is rejected: the next chunk starts at the
-    // first one past it.
-    const std::uint32_t state =
-        pairState(jumps, chunk, lanes, r, k < chunkAttempts ? chunkAttempts : k);
-    searchChunk<square>(jumps, draws, squareLimit, state, chunk);
-    r = 0;
-    k = 0;
+    // Every attempt of residue r up to the chunk's end is rejected.
+    continueChunk<square>(jumps, draws, squareLimit, chunkSteps, search, *next);
+    SearchChunk* const done = chunk;
+    chunk = next;
+    next = done;
+    k = k < chunkAttempts ? 0 : k - chunkAttempts;
+    beginChunk<square>(jumps, draws, chunk->laneStates[lanes], search, *next);
   }
-  const std::uint32_t start = pairState(jumps, chunk, lanes, r, found);
+  const std::uint32_t start = pairState(jumps, *chunk, r, found);
   // The next attempt starts pairsPerPoint pairs after this one, at pair 3 * found + r + 4: one
   // residue on, wrapping to the next k. Written without a division, which would lengthen the
   // chain from point to point.
@@ -204,15 +255,21 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const Accept
   return start;
 }
 
-// Modulo powers of two every attempt ahead of the points is tested in chunks, and the points walk
-// the bits. The walk is called here rather than given to layOutPoints as a callback, which
-// measured a few per cent slower.
+// Modulo powers of two every attempt ahead of the points is tested in chunks, one after another
+// along the sequence, and the points walk the bits of one while the next is searched. The walk is
+// called here rather than given to layOutPoints as a callback, which measured a few per cent
+// slower.
 template <bool square>
 HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
   const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
-  SearchChunk chunk;
-  searchChunk<square>(jumps, draws, squareLimit, randomState, chunk);
+  SearchChunk chunks[2];
+  SearchChunk* chunk = &chunks[0];
+  SearchChunk* next = &chunks[1];
+  ChunkSearch search;
+  beginChunk<square>(jumps, draws, randomState, search, *chunk);
+  continueChunk<square>(jumps, draws, squareLimit, chunkSteps, search, *chunk);
+  beginChunk<square>(jumps, draws, chunk->laneStates[lanes], search, *next);
   int r = 0, k = 0;
   // Lanes past the last point of a batch are computed on and never stored.
   WaitingPoints waiting = {};
@@ -221,7 +278,9 @@ HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& dr
   std::uint32_t start = randomState;
   for (int c = 0; c < clumpTotal; ++c) {
     for (int j = 0; j < points; ++j) {
-      start = nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, r, k);
+      start =
+          nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, next, search, r, k);
+      continueChunk<square>(jumps, draws, squareLimit, stepsPerPoint, search, *next);
       waitForFinish<true>(waiting, count, draws, start, c, j, points);
     }
   }
