@@ -53,6 +53,8 @@ struct AcceptedDraws {
   RandomJump jumps[pointDraws + 1];
   DrawDivisor byWidth, byHeight;
   std::uint32_t width, height;
+  // Whether every accepted sum of squares is below 2^24, a whole number that a float holds.
+  bool sumsInFloat;
 };
 
 // The magnitude of a draw, from the state the draw leaves, reduced by an extent: a mask where every
@@ -108,6 +110,7 @@ HWY_INLINE AcceptedDraws acceptedDraws(int width, int height) {
   draws.byHeight = drawDivisor(height);
   draws.width = static_cast<std::uint32_t>(width);
   draws.height = static_cast<std::uint32_t>(height);
+  draws.sumsInFloat = acceptedSquareLimit(width, height) < std::int32_t{1} << 24;
   return draws;
 }
 

@@ -59,6 +59,16 @@ TEST(WordDivisor, QuotientAndRemainderOfEveryDrawInSixteenBits) {
   }
 }
 
+// The finish takes the roots of sums below 2^24 in float: for every such whole number the float
+// root must be the double root rounded to float, which seedPoint takes.
+TEST(RootInFloat, IsTheDoubleRootRoundedForEveryWholeNumberBelowTwoToThe24) {
+  for (std::int32_t n = 0; n < std::int32_t{1} << 24; ++n) {
+    const float narrow = std::sqrt(static_cast<float>(n));
+    const float wide = static_cast<float>(std::sqrt(static_cast<double>(n)));
+    ASSERT_EQ(narrow, wide) << n;
+  }
+}
+
 // Seeds the scene with the reference and with the fast seeding from the same state and expects
 // every body and the final random state to be the same bits.
 static void expectSameSeeding(int clumpTotal, int points, int width, int height,
