@@ -32,9 +32,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 // each run.
 //
 // Each lane of a chunk tests a stretch of chunkSteps attempts in a row, one attempt per step, so
-// that a step shares two of its pairs with the step before and gathers its acceptances into bit
-// t of the lane's word in a register: lane j's word holds attempts chunkSteps * j + t, and the
-// words in lane order are one bitmap of the chunk's attempts.
+// that a step shares two of its pairs with the step before and gathers its acceptances into the
+// lane's word in a register, which each step doubles: attempt chunkSteps * j + t ends in bit
+// chunkSteps - 1 - t of lane j's word, and the words in lane order, each read from its top bit
+// down, are one bitmap of the chunk's attempts. Doubling takes no vector of the step's bit, which
+// the registers of eight-lane targets cannot spare.
 constexpr int chunkSteps = 32;  // bits of a lane's word
 constexpr int residues = pairsPerAttempt;
 // Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
@@ -160,7 +162,6 @@ HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws
   auto accepted0 = hn::LoadU(du, chunk.accepted[0]);
   auto accepted1 = hn::LoadU(du, chunk.accepted[1]);
   auto accepted2 = hn::LoadU(du, chunk.accepted[2]);
-  auto bit = hn::Set(du, 1u << search.steps);
   for (int t = search.steps; t < last; ++t) {
     const auto after = drawnPair(du, jumps, before, 3);
     hn::Vec<decltype(du)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
@@ -169,13 +170,20 @@ HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws
     pairSquares<square>(du, drawnPair(du, jumps, before, 5), widthMask, heightMask, x5, y5, z5);
     // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
     // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
-    const auto accepts = [&](hn::Vec<decltype(du)> sum) {
-      return hn::IfThenElseZero(hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit)), bit);
+    const auto accepts = [&](hn::Vec<decltype(du)> words, hn::Vec<decltype(du)> sum) {
+      const auto doubled = hn::Add(words, words);
+      const auto accepted = hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+      // A mask register adds the bit in one masked addition.
+      return hn::IfThenElse(accepted, hn::Add(doubled, hn::Set(du, 1u)), doubled);
+#else
+      // An accepted lane of the mask as a vector is all ones: -1.
+      return hn::Sub(doubled, hn::VecFromMask(du, accepted));
+#endif
     };
-    accepted0 = hn::Or(accepted0, accepts(hn::Add(hn::Add(x1, y2), z3)));
-    accepted1 = hn::Or(accepted1, accepts(hn::Add(hn::Add(x2, y3), z4)));
-    accepted2 = hn::Or(accepted2, accepts(hn::Add(hn::Add(x3, y4), z5)));
-    bit = hn::Add(bit, bit);
+    accepted0 = accepts(accepted0, hn::Add(hn::Add(x1, y2), z3));
+    accepted1 = accepts(accepted1, hn::Add(hn::Add(x2, y3), z4));
+    accepted2 = accepts(accepted2, hn::Add(hn::Add(x3, y4), z5));
     x1 = x4;
     x2 = x5;
     y2 = y5;
@@ -196,9 +204,9 @@ HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws
   hn::Store(y2, du, search.y2);
 }
 
-// Words w and w + 1 of a bitmap, as the attempts of both in order.
+// Words w and w + 1 of a bitmap, as the attempts of both in order from the top bit down.
 HWY_INLINE std::uint64_t twoWords(const std::uint32_t* words, int w) {
-  return words[w] | std::uint64_t{words[w + 1]} << chunkSteps;
+  return std::uint64_t{words[w]} << chunkSteps | words[w + 1];
 }
 
 // The state before pair 3k + r of the chunk.
@@ -227,13 +235,13 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const Accept
     // Attempts k on to the end of the next word, then two words at a time.
     const std::uint32_t* words = chunk->accepted[r];
     int w = k / chunkSteps, from = k;
-    std::uint64_t bits = k < chunkAttempts ? twoWords(words, w) >> (k % chunkSteps) : 0;
+    std::uint64_t bits = k < chunkAttempts ? twoWords(words, w) << (k % chunkSteps) : 0;
     while (bits == 0 && (w += 2) < lanes) {
       from = w * chunkSteps;
       bits = twoWords(words, w);
     }
     if (bits != 0) {
-      found = from + static_cast<int>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
+      found = from + static_cast<int>(hwy::Num0BitsAboveMS1Bit_Nonzero64(bits));
       break;
     }
     // Every attempt of residue r up to the chunk's end is rejected.
