@@ -79,16 +79,24 @@ template <bool square, class D>
 HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, hn::Vec<D> widthMask, hn::Vec<D> heightMask,
                             hn::Vec<D>& xSquare, hn::Vec<D>& ySquare, hn::Vec<D>& zSquare) {
   const auto byWidth = hn::And(drawn, widthMask);
-  const auto qx = hn::ShiftRight<resultShift + planeShift>(byWidth);
-  xSquare = hn::Mul(qx, qx);
+  // The plane offsets are a quarter of the remainder in its high word, which then stays the only
+  // word: a shift of words rather than of lanes, after which the compiler keeps the one mask.
+  const auto quarter = [du](hn::Vec<D> remainder) {
+#if HWY_TARGET == HWY_SCALAR
+    return hn::ShiftLeft<resultShift>(hn::ShiftRight<resultShift + planeShift>(remainder));
+#else
+    const hn::Repartition<std::uint16_t, D> dw;
+    return hn::BitCast(du, hn::ShiftRight<planeShift>(hn::BitCast(dw, remainder)));
+#endif
+  };
+  xSquare = highWordSquare(du, quarter(byWidth));
   zSquare = highWordSquare(du, byWidth);
   // In a square window, such as every first layout, x and y are the same offset.
   if constexpr (square) {
     (void)heightMask;
     ySquare = xSquare;
   } else {
-    const auto qy = hn::ShiftRight<resultShift + planeShift>(hn::And(drawn, heightMask));
-    ySquare = hn::Mul(qy, qy);
+    ySquare = highWordSquare(du, quarter(hn::And(drawn, heightMask)));
   }
 }
 
