@@ -53,6 +53,8 @@ struct AcceptedDraws {
   RandomJump jumps[pointDraws + 1];
   DrawDivisor byWidth, byHeight;
   std::uint32_t width, height;
+  // Whether every accepted sum of squares is below 2^24, a whole number that a float holds.
+  bool sumsInFloat;
 };
 
 // The magnitude of a draw, from the state the draw leaves, reduced by an extent: a mask where every
@@ -72,6 +74,33 @@ HWY_INLINE hn::Vec<D> magnitudeOf(D du, hn::Vec<D> drawn, const DrawDivisor& div
   }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// Per 32-bit lane, the sum of the squares of its two words, each below 2^15.
+template <class DI, class DW>
+HWY_INLINE hn::Vec<DI> wordSquares(DI di, DW, hn::Vec<DW> words) {
+  const hn::Repartition<std::int16_t, DI> ds;
+  const auto signedWords = hn::BitCast(ds, words);
+  auto odd = hn::Zero(di);
+  const auto even = hn::ReorderWidenMulAccumulate(di, signedWords, signedWords, hn::Zero(di), odd);
+  return hn::RearrangeToOddPlusEven(even, odd);
+}
+
+#endif
+
+// Per lane, the square of the high word of u, whose low word is 0: one multiply-add where lanes
+// have words.
+template <class D>
+HWY_INLINE hn::Vec<D> highWordSquare(D du, hn::Vec<D> u) {
+#if HWY_TARGET == HWY_SCALAR
+  (void)du;
+  const auto word = hn::ShiftRight<16>(u);
+  return hn::Mul(word, word);
+#else
+  const hn::Repartition<std::uint16_t, D> dw;
+  return hn::BitCast(du, wordSquares(hn::RebindToSigned<D>(), dw, hn::BitCast(dw, u)));
+#endif
+}
+
 // The AcceptedDraws of the extents width by height.
 HWY_INLINE AcceptedDraws acceptedDraws(int width, int height) {
   AcceptedDraws draws;
@@ -81,6 +110,7 @@ HWY_INLINE AcceptedDraws acceptedDraws(int width, int height) {
   draws.byHeight = drawDivisor(height);
   draws.width = static_cast<std::uint32_t>(width);
   draws.height = static_cast<std::uint32_t>(height);
+  draws.sumsInFloat = acceptedSquareLimit(width, height) < std::int32_t{1} << 24;
   return draws;
 }
 

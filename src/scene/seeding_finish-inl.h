@@ -32,9 +32,23 @@ struct AcceptedBatch {
   HWY_ALIGN std::int32_t n[maxLanes];
 };
 
+// The square root of sum, a whole number, rounded to float as seedPoint rounds it from double.
+// Below 2^24 a float holds the sum exactly, and a double's 53 bits are more than the 2 * 24 + 2
+// that make rounding the double root to float the same as the float root: then the float root,
+// twice the lanes at a time and quicker, gives the same bits.
+template <bool inFloat, class DF, class D64>
+HWY_INLINE hn::Vec<D64> rootInFloat(DF df, D64 d64, hn::Vec<D64> sum) {
+  if constexpr (inFloat) {
+    return hn::PromoteTo(d64, hn::Sqrt(hn::DemoteTo(df, sum)));
+  } else {
+    return hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sqrt(sum)));
+  }
+}
+
 // The rest of seedPoint after acceptance, its steps 4 and 6 to 9, for points [0, count) of the
-// batch: the same float and double operations in the same order, many points at once.
-template <class D64>
+// batch: the same float and double operations in the same order, many points at once. Where
+// sumsInFloat the square roots are taken in float (rootInFloat).
+template <bool sumsInFloat, class D64>
 HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, const Body& clump,
                              Body* points) {
   const hn::Rebind<float, D64> df;
@@ -56,8 +70,8 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
         roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.y + i)), cy));
     // 4. The distance. The squares of whole numbers are exact, so their integer sum is the
     // double sum.
-    const auto d = hn::PromoteTo(
-        d64, roundToFloat(df, d64, hn::Sqrt(hn::PromoteTo(d64, hn::Load(di, batch.squares + i)))));
+    const auto d =
+        rootInFloat<sumsInFloat>(df, d64, hn::PromoteTo(d64, hn::Load(di, batch.squares + i)));
     // 6. The final z; a point drawn exactly on its clump stays in the clump's plane.
     const auto dd = hn::Mul(d, d);
     const auto n = hn::PromoteTo(d64, hn::Load(di, batch.n + i));
@@ -66,8 +80,8 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
     // 7. The planar offset and its length.
     const auto dx = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, x), cx)));
     const auto dy = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, y), cy)));
-    const auto rho = hn::PromoteTo(
-        d64, roundToFloat(df, d64, hn::Sqrt(hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)))));
+    // The offsets are whole numbers, and their squares at most the point's sum of squares.
+    const auto rho = rootInFloat<sumsInFloat>(df, d64, hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)));
     // 8. On the clump's axis there is no direction to orbit in; such a point starts at rest.
     const auto onAxis = hn::Eq(rho, zero);
     const auto velocityX =
@@ -147,8 +161,12 @@ HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const Accepted
   waiting.starts[count] = start;
   if (++count == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
     acceptAttempts<powersOfTwo>(du, draws, waiting.starts, waiting.batch);
-    finishPoints(hn::ScalableTag<double>(), waiting.batch, count, clumps[c],
-                 clumpPoints[c] + j + 1 - count);
+    Body* const first = clumpPoints[c] + j + 1 - count;
+    if (draws.sumsInFloat) {
+      finishPoints<true>(hn::ScalableTag<double>(), waiting.batch, count, clumps[c], first);
+    } else {
+      finishPoints<false>(hn::ScalableTag<double>(), waiting.batch, count, clumps[c], first);
+    }
     count = 0;
   }
 }

@@ -2,8 +2,8 @@
 
 struct Body;
 
-// Inside the scene library, its tests and the fuzzer: the two passes of seedScene, one body at a time, as the
-// reference loop runs them. width and height are the extents in force.
+// Inside the scene library, its tests and the fuzzer: the two passes of seedScene, one body at a
+// time, as the reference loop runs them. width and height are the extents in force.
 void seedClumps(int width, int height);
 // Returns the number of attempts the point took.
 int seedPoint(Body& point, const Body& clump, int width, int height);

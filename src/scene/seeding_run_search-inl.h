@@ -41,29 +41,126 @@ static void fillRunJumps(RunJumps& jumps, int lanes) {
   jumps.run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
 }
 
-// Modulo an extent other than a power of two every remainder takes two more multiplications, and
-// testing every attempt ahead of the points would take three times the draws the points reach.
-// There the runs of attempts from the current state are tested one after another, lane j being
-// the j-th attempt of the run; the first lane accepted is the attempt seedPoint would accept.
-// Returns the state before that attempt and leaves state after the point's last draw.
-HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
-                                            std::int32_t squareLimit, std::uint32_t& state) {
-  const hn::ScalableTag<std::uint32_t> du;
-  const hn::RebindToSigned<decltype(du)> di;
+// The sums of squared offsets of the attempts whose x, y and z magnitudes are drawn as dx, dy and
+// dz, one attempt per lane, modulo extents that need not be powers of two.
+#if HWY_TARGET == HWY_SCALAR
+// With one lane there are no words to pair: each remainder takes two more multiplications.
+struct RunDivisors {
+  explicit RunDivisors(const AcceptedDraws&) {}
+  bool planeShiftShared() const { return false; }
+};
+
+template <bool, class D>
+HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws& draws, const RunDivisors&,
+                                  hn::Vec<D> dx, hn::Vec<D> dy, hn::Vec<D> dz) {
   const auto widthV = hn::Set(du, draws.width);
   const auto heightV = hn::Set(du, draws.height);
+  const auto qx = hn::ShiftRight<planeShift>(magnitudeOf<false>(du, dx, draws.byWidth, widthV));
+  const auto qy = hn::ShiftRight<planeShift>(magnitudeOf<false>(du, dy, draws.byHeight, heightV));
+  const auto qz = magnitudeOf<false>(du, dz, draws.byWidth, widthV);
+  return hn::Add(hn::Add(hn::Mul(qx, qx), hn::Mul(qy, qy)), hn::Mul(qz, qz));
+}
+#else
+// Each 32-bit lane holds two results as words, which a remainder takes in 16-bit multiplications
+// and a sum of two squares in one multiply-add: x in the high word beside y in the low, and z in
+// the high word alone. That is about a third fewer operations per attempt than in 32-bit lanes.
+struct RunDivisors {
+  // Per word: x's divisor high, y's low; z's high, 0 low (a quotient of 0 whatever the word).
+  std::uint32_t planeMagic, planeScale, planeExtent;
+  std::uint32_t depthMagic, depthScale, depthExtent;
+  // The scales as shifts, by the same count in every word: z's, and x's and y's where one count
+  // serves both (as in full HD, whose extents lie between the same two powers of two), else -1.
+  int depthShift, planeShift;
+
+  // The count a divisor's scale shifts by; any where its quotient is always 0.
+  static int shiftOf(const WordDivisor& divisor) {
+    int shift = 0;
+    while (shift < 16 && (1u << (16 - shift)) > divisor.scale) ++shift;
+    return divisor.magic == 0 ? -1 : shift;
+  }
+
+  bool planeShiftShared() const { return planeShift >= 0; }
+
+  explicit RunDivisors(const AcceptedDraws& draws) {
+    const WordDivisor x = wordDivisor(static_cast<int>(draws.width));
+    const WordDivisor y = wordDivisor(static_cast<int>(draws.height));
+    const auto words = [](std::uint16_t high, std::uint16_t low) {
+      return std::uint32_t{high} << 16 | low;
+    };
+    planeMagic = words(x.magic, y.magic);
+    planeScale = words(x.scale, y.scale);
+    planeExtent = words(x.extent, y.extent);
+    depthMagic = words(x.magic, 0);
+    depthScale = words(x.scale, 0);
+    depthExtent = words(x.extent, 0);
+    const int xShift = shiftOf(x), yShift = shiftOf(y);
+    depthShift = xShift < 0 ? 0 : xShift;
+    planeShift =
+        xShift < 0 ? (yShift < 0 ? 0 : yShift) : (yShift < 0 || yShift == xShift ? xShift : -1);
+  }
+};
+
+// Every word of results less its quotient by its divisor's extent, as wordQuotient has it; the
+// second product is a shift by shift where byShift, a third of its latency.
+template <bool byShift, class DW>
+HWY_INLINE hn::Vec<DW> wordRemainders(DW dw, hn::Vec<DW> results, std::uint32_t magic,
+                                      std::uint32_t scale, int shift, std::uint32_t extent) {
+  const hn::Repartition<std::uint32_t, DW> du;
+  const auto words = [&](std::uint32_t pair) { return hn::BitCast(dw, hn::Set(du, pair)); };
+  const auto high = hn::MulHigh(results, words(magic));
+  hn::Vec<DW> quotients;
+  if constexpr (byShift) {
+    (void)scale;
+    quotients = hn::ShiftRightSame(high, shift);
+  } else {
+    (void)shift;
+    quotients = hn::MulHigh(high, words(scale));
+  }
+  return hn::Sub(results, hn::Mul(quotients, words(extent)));
+}
+
+template <bool planeShiftShared, class D>
+HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws&, const RunDivisors& divisors,
+                                  hn::Vec<D> dx, hn::Vec<D> dy, hn::Vec<D> dz) {
+  const hn::Repartition<std::uint16_t, D> dw;
+  const hn::RebindToSigned<D> di;
+  // A result is bits 16 to 30 of the state that its draw leaves.
+  const auto results = hn::BitCast(dw, hn::Set(du, std::uint32_t{randomMax} << 16 | randomMax));
+  const auto plane = hn::And(
+      hn::OddEven(hn::BitCast(dw, dx), hn::BitCast(dw, hn::ShiftRight<resultShift>(dy))), results);
+  const auto planeOffsets = hn::ShiftRight<planeShift>(
+      wordRemainders<planeShiftShared>(dw, plane, divisors.planeMagic, divisors.planeScale,
+                                       divisors.planeShift, divisors.planeExtent));
+  const auto depth =
+      hn::And(hn::BitCast(dw, dz), hn::BitCast(dw, hn::Set(du, std::uint32_t{randomMax} << 16)));
+  const auto depthOffsets =
+      wordRemainders<true>(dw, depth, divisors.depthMagic, divisors.depthScale, divisors.depthShift,
+                           divisors.depthExtent);
+  return hn::BitCast(du,
+                     hn::Add(wordSquares(di, dw, planeOffsets), wordSquares(di, dw, depthOffsets)));
+}
+#endif
+
+// Modulo an extent other than a power of two testing every attempt ahead of the points would take
+// three times the draws the points reach, at a dearer remainder than a mask. There the runs of
+// attempts from the current state are tested one after another, lane j being the j-th attempt of
+// the run; the first lane accepted is the attempt seedPoint would accept. Returns the state before
+// that attempt and leaves state after the point's last draw.
+template <bool planeShiftShared>
+HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
+                                            const RunDivisors& divisors, std::int32_t squareLimit,
+                                            std::uint32_t& state) {
+  const hn::ScalableTag<std::uint32_t> du;
+  const hn::RebindToSigned<decltype(du)> di;
   const auto pastLimit = hn::Set(di, squareLimit + 1);
   for (;;) {
     const auto stateV = hn::Set(du, state);
     const auto drawn = [&](const DrawJumps& pair) {
       return hn::Add(hn::Mul(hn::Load(du, pair.multiplier), stateV), hn::Load(du, pair.increment));
     };
-    const auto qx = hn::ShiftRight<planeShift>(
-        magnitudeOf<false>(du, drawn(jumps.magnitudes[xPair]), draws.byWidth, widthV));
-    const auto qy = hn::ShiftRight<planeShift>(
-        magnitudeOf<false>(du, drawn(jumps.magnitudes[yPair]), draws.byHeight, heightV));
-    const auto qz = magnitudeOf<false>(du, drawn(jumps.magnitudes[zPair]), draws.byWidth, widthV);
-    const auto sum = hn::Add(hn::Add(hn::Mul(qx, qx), hn::Mul(qy, qy)), hn::Mul(qz, qz));
+    const auto sum = attemptSums<planeShiftShared>(
+        du, draws, divisors, drawn(jumps.magnitudes[xPair]), drawn(jumps.magnitudes[yPair]),
+        drawn(jumps.magnitudes[zPair]));
     const intptr_t first = hn::FindFirstTrue(di, hn::Lt(hn::BitCast(di, sum), pastLimit));
     if (first >= 0) {
       // The next point starts one jump from here, so that the chain from point to point is as
@@ -99,7 +196,16 @@ HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) 
 HWY_INLINE void seedPointsByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
   std::uint32_t state = randomState;
-  layOutPoints(draws, [&]() { return nextAcceptedByRuns(jumps, draws, squareLimit, state); });
+  const RunDivisors divisors(draws);
+  if (divisors.planeShiftShared()) {
+    layOutPoints(draws, [&]() {
+      return nextAcceptedByRuns<true>(jumps, draws, divisors, squareLimit, state);
+    });
+  } else {
+    layOutPoints(draws, [&]() {
+      return nextAcceptedByRuns<false>(jumps, draws, divisors, squareLimit, state);
+    });
+  }
 }
 
 }  // namespace HWY_NAMESPACE

@@ -9,6 +9,7 @@
 #include "scene/random.h"
 #include "scene/seeding.h"
 #include "scene/seeding_acceptance.h"
+#include "scene/seeding_draws.h"
 #include "scene/storage.h"
 #include "shared/scene_fixture.h"
 #include "shared/target_test.h"
@@ -36,6 +37,35 @@ TEST(AcceptedSquareLimit, IsTheLastSumWhoseRoundedDistanceIsAccepted) {
     if (c.width < 300000) {
       EXPECT_FALSE(accepted(c.limit + 1.0));
     }
+  }
+}
+
+TEST(WordDivisor, QuotientAndRemainderOfEveryDrawInSixteenBits) {
+  std::vector<int> divisors;
+  for (int divisor = 3; divisor <= 600; ++divisor) divisors.push_back(divisor);
+  for (const int divisor : {640, 1023, 1024, 1080, 1920, 2560, 4096, 7681, 16383, 16384, 16385,
+                            32767, 32768, 32769, 40000, 65536, 2147483647}) {
+    divisors.push_back(divisor);
+  }
+  for (const int divisor : divisors) {
+    const WordDivisor word = wordDivisor(divisor);
+    for (std::uint32_t n = 0; n < 32768; ++n) {
+      const std::uint32_t quotient = wordQuotient(word, n);
+      ASSERT_EQ(quotient, n / static_cast<std::uint32_t>(divisor)) << n << " / " << divisor;
+      // The remainder as word lanes compute it, every product and difference modulo 2^16.
+      const std::uint16_t remainder = static_cast<std::uint16_t>(n - quotient * word.extent);
+      ASSERT_EQ(remainder, n % static_cast<std::uint32_t>(divisor)) << n << " % " << divisor;
+    }
+  }
+}
+
+// The finish takes the roots of sums below 2^24 in float: for every such whole number the float
+// root must be the double root rounded to float, which seedPoint takes.
+TEST(RootInFloat, IsTheDoubleRootRoundedForEveryWholeNumberBelowTwoToThe24) {
+  for (std::int32_t n = 0; n < std::int32_t{1} << 24; ++n) {
+    const float narrow = std::sqrt(static_cast<float>(n));
+    const float wide = static_cast<float>(std::sqrt(static_cast<double>(n)));
+    ASSERT_EQ(narrow, wide) << n;
   }
 }
 
