@@ -5,7 +5,7 @@ user's would; with no window manager the keyboard focus follows the pointer, so 
 with the pointer inside the window. What a window manager would do (move, resize, unmap, close)
 is asked of the server directly, or, with a real window manager started in the session
 (start_window_manager), of that window manager, as a pager or task bar asks it. Pictures are
-screenshots of the screen, cut to the window.
+what the screen shows where the window is, read from the root window.
 
 Runs on Debian's python3-xlib and python3-pil, which live in the system interpreter.
 """
@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from PIL import ImageGrab
+from PIL import Image
 from Xlib import X, XK, error
 from Xlib.display import Display
 from Xlib.ext import xtest
@@ -459,9 +459,25 @@ class XSession:
     # Pictures -------------------------------------------------------------------------------
 
     def picture(self, window=None):
-        """The part of the screen that the window covers, or the whole screen."""
-        screen = Picture(ImageGrab.grab(xdisplay=self.display))
-        return screen.crop(*self.geometry(window)) if window is not None else screen
+        """The part of the screen that the window covers (clipped to the screen), or the whole
+        screen.
+
+        Only that rectangle is read from the root, on this session's own connection: a whole
+        screen read each time, on a connection opened for it, cost a poller a third of a core.
+        """
+        screen = self.root.get_geometry()
+        x, y, width, height = (0, 0, screen.width, screen.height) if window is None else (
+            self.geometry(window))
+        x0, y0 = max(x, 0), max(y, 0)
+        x1, y1 = max(min(x + width, screen.width), x0), max(min(y + height, screen.height), y0)
+        size = (x1 - x0, y1 - y0)
+        if not size[0] or not size[1]:
+            return Picture(Image.new("RGB", size))
+        # The root's contents, every window on it included, as the screen shows them.
+        image = self.root.get_image(x0, y0, *size, X.ZPixmap, 0xFFFFFFFF)
+        if len(image.data) != size[0] * size[1] * 4:
+            raise XSessionError(f"a screen read of depth {image.depth} is not 32 bits a pixel")
+        return Picture(Image.frombytes("RGB", size, image.data, "raw", "BGRX", size[0] * 4, 1))
 
     def wait_picture(self, window, test, what, timeout=3):
         """Waits for a picture of the window for which test is true, and returns it."""

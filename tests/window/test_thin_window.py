@@ -11,6 +11,9 @@ CLUMPS, POINTS = 9, 300000
 # Seconds of pictures taken after the key: the layout and a few frames after it, even where a
 # layout took four times what the budget allows.
 WATCHED = 6.0
+# Between two pictures: the pauses are timed to this much more, against a budget of seconds,
+# and the core that polling flat out would take is left to the program and the rest.
+POLL = 0.005
 
 
 class ThinWindow(WindowTest):
@@ -22,6 +25,7 @@ class ThinWindow(WindowTest):
         pressed = last = time.monotonic()
         changes, longest = 0, 0.0
         while time.monotonic() - pressed < WATCHED:
+            time.sleep(POLL)
             now_picture = self.x.picture(window)
             now = time.monotonic()
             if now_picture != picture:
