@@ -509,8 +509,10 @@ HWY_INLINE void twoClumpSlots(D d, InFlight<D>& oldest, InFlight<D>& middle, InF
 
 // Steps the points of one clump's swarm through the pipeline of one or two clumps, from the
 // first point while two vectors remain at least; returns the first point after them.
+// Compiled apart from the spans: inlined beside them, it cost the spans of nine clumps 5 to 10
+// per cent, from where their code then fell.
 template <class D>
-HWY_INLINE int stepPipeline(D d, Body* points, int count) {
+HWY_NOINLINE int stepPipeline(D d, Body* points, int count) {
   const int lanes = static_cast<int>(hn::Lanes(d));
   if (count < 2 * lanes) return 0;
   const bool one = clumpCount == 1;
