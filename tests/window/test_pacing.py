@@ -145,7 +145,7 @@ class Pacing(WindowTest):
         self.assertRefreshRate(rates, "through resizes")
 
         # Still animating after all that.
-        self.x.wait_frames(window)
+        self.x.wait_animating(window, centre)
         self.assertQuitsWithReportsOnly(program, centre)
 
     def test_the_monitors_own_rate_read_at_start_and_after_a_resize(self):
