@@ -5,11 +5,15 @@ import os
 import time
 
 from harness.program import INSIDE, START
+from harness.server import KEY_FRAMES
 from harness.window_test import WindowTest, main
 
 CLUMPS, POINTS = 9, 300000
-# Seconds of pictures taken after the key: the layout and a few frames after it, even where a
-# layout took four times what the budget allows.
+# The watch after the key ends once the picture has changed this often: the key's own frame is
+# among the first KEY_FRAMES changes, so the layout's pause is behind them, and one more shows
+# the frames going on after it.
+CHANGES_WATCHED = KEY_FRAMES + 1
+# Seconds at most: a layout that took four times what the budget allows still ends in them.
 WATCHED = 6.0
 # Between two pictures: the pauses are timed to this much more, against a budget of seconds,
 # and the core that polling flat out would take is left to the program and the rest.
@@ -18,13 +22,13 @@ POLL = 0.005
 
 class ThinWindow(WindowTest):
     def longest_pause_after_key_0(self, window, at):
-        """Presses 0 and watches the window: the longest time without a new frame, which is the
-        layout and the frame after it."""
+        """Presses 0 and watches the window until the frames after the layout come: the longest
+        time without a new frame, which is the layout and the frame after it."""
         picture = self.x.green_picture(window, timeout=10)
         self.x.keys("0", at=at)
         pressed = last = time.monotonic()
         changes, longest = 0, 0.0
-        while time.monotonic() - pressed < WATCHED:
+        while changes < CHANGES_WATCHED and time.monotonic() - pressed < WATCHED:
             time.sleep(POLL)
             now_picture = self.x.picture(window)
             now = time.monotonic()
