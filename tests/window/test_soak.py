@@ -156,8 +156,8 @@ class Soak(WindowTest):
         self.x.resize(self.window, *PROBE_SIZE)
         self.x.move(self.window, 50, 50)
         self.x.wait_geometry(self.window, (50, 50, *PROBE_SIZE), timeout=5)
-        # Pictures of the fresh layout, not of the frames before the key was read.
-        self.x.keys_shown(self.window, "0", at=(100, 100), timeout=5)
+        # Pictures of a fresh layout, which is in view, not of the frames before the key was read.
+        self.x.wait_animating(self.window, (100, 100), timeout=5)
         picture = self.x.wait_picture(
             self.window,
             lambda p: p.count(GREEN),
