@@ -4,6 +4,9 @@
 #define HWY_TARGET_INCLUDE "scene/gravity_vector.cpp"
 #include "scene/gravity_vector.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -104,10 +107,12 @@ HWY_INLINE void storeFields(D d, V a0, V a1, V a2, V a3, V b0, V b1, V b2, V b3,
 // the AVX-512 cores run at half the rate of those within a block. After the transposes within
 // blocks, points 0 to 3 and 4 to 7 (and 8 to 15 likewise) hold field i in blocks 0 and 2 and
 // field i + 4 in blocks 1 and 3 of a vector; one shuffle of blocks a field puts them in order.
+// The high point's row is broadcast under a mask, a load and a blend in place of a shuffle.
 template <class D>
 HWY_INLINE hn::Vec<D> loadRowPair(D d, Body* low, Body* high) {
-  const hn::Half<D> dh;
-  return hn::Combine(d, hn::LoadU(dh, fields(*high)), hn::LoadU(dh, fields(*low)));
+  (void)d;
+  const __m512 lowRow = _mm512_castps256_ps512(_mm256_loadu_ps(fields(*low)));
+  return hn::Vec<D>{_mm512_mask_broadcast_f32x8(lowRow, 0xFF00, _mm256_loadu_ps(fields(*high)))};
 }
 
 // Blocks 0 and 2 (or 1 and 3) of a, then the same of b.
@@ -262,6 +267,22 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
   }
 #else
   storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (hn::MaxLanes(D()) == 16) {
+    // Read back word by word through memory: the integer loads and stores take what would
+    // otherwise be sixteen shuffles and sixteen stores from vector registers, and the shuffles
+    // are what the rows above are short of.
+    const hn::RebindToUnsigned<D> du;
+    HWY_ALIGN uint32_t words[16];
+    hn::Store(hn::BitCast(du, fz), du, words);
+    // The empty statement makes the words memory to the compiler, which would otherwise take
+    // them out of the register again with shuffles; reading them as volatile instead took 1.4 to
+    // 1.6 times as long at nine clumps.
+    asm volatile("" : : "r"(words) : "memory");
+    for (size_t i = 0; i < 16; ++i) std::memcpy(&points[i].pull[2], &words[i], sizeof words[i]);
+    return;
+  }
 #endif
   HWY_ALIGN float pullZ[maxLanes];
   hn::Store(fz, d, pullZ);
