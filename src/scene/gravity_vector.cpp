@@ -161,6 +161,7 @@ HWY_INLINE V highPoints(V a, V b) {
 
 template <class D>
 HWY_INLINE void storeRowPair(D d, hn::Vec<D> row, Body* low, Body* high) {
+  (void)d;
   const hn::Half<D> dh;
   hn::StoreU(hn::LowerHalf(dh, row), dh, fields(*low));
   hn::StoreU(hn::UpperHalf(dh, row), dh, fields(*high));
