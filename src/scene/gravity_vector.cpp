@@ -417,6 +417,10 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   and, with the points asked for four turns ahead, one clump at 0.85 of its time beyond the
 //   last-level cache. The targets below AVX-512 keep the span, whose shape was measured on
 //   Zen 2 and Zen 3, and their 16 registers would not hold three vectors in flight.
+// - Points in and out, in every shape: on the AVX-512 targets rows of eight fields, two points a
+//   vector (loadPairs, storePairs), and the pull's z through memory word by word, since shuffles
+//   across blocks limit one and two clumps there (with both, one clump ran at 0.83 of its time
+//   and two at 0.91 on the Zen 5); on the others rows of four, their code unchanged.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
