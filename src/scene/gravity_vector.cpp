@@ -419,8 +419,9 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   Zen 2 and Zen 3, and their 16 registers would not hold three vectors in flight.
 // - Points in and out, in every shape: on the AVX-512 targets rows of eight fields, two points a
 //   vector (loadPairs, storePairs), and the pull's z through memory word by word, since shuffles
-//   across blocks limit one and two clumps there (with both, one clump ran at 0.83 of its time
-//   and two at 0.91 on the Zen 5); on the others rows of four, their code unchanged.
+//   across blocks limit one and two clumps there (with both, one clump ran at 0.76 to 0.83 of
+//   its time and two at 0.91 to 0.96 on the Zen 5); on the others rows of four, their code
+//   unchanged.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
