@@ -4,6 +4,9 @@
 #define HWY_TARGET_INCLUDE "scene/gravity_vector.cpp"
 #include "scene/gravity_vector.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "hwy/cache_control.h"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
@@ -97,6 +100,95 @@ HWY_INLINE void storeFields(D d, V a0, V a1, V a2, V a3, V b0, V b1, V b2, V b3,
   storeRows(d, a2, b2, points + 2);
   storeRows(d, a3, b3, points + 3);
 }
+
+#if HWY_TARGET <= HWY_AVX3
+// With sixteen lanes each point's fields 0 to 7 move as one row of eight, two points a vector:
+// half the loads and stores of rows of four, and a third of the shuffles across blocks, which
+// the AVX-512 cores run at half the rate of those within a block. After the transposes within
+// blocks, points 0 to 3 and 4 to 7 (and 8 to 15 likewise) hold field i in blocks 0 and 2 and
+// field i + 4 in blocks 1 and 3 of a vector; one shuffle of blocks a field puts them in order.
+// The high point's row is broadcast under a mask, a load and a blend in place of a shuffle.
+template <class D>
+HWY_INLINE hn::Vec<D> loadRowPair(D d, Body* low, Body* high) {
+  (void)d;
+  const __m512 lowRow = _mm512_castps256_ps512(_mm256_loadu_ps(fields(*low)));
+  return hn::Vec<D>{_mm512_mask_broadcast_f32x8(lowRow, 0xFF00, _mm256_loadu_ps(fields(*high)))};
+}
+
+// Blocks 0 and 2 (or 1 and 3) of a, then the same of b.
+template <class V>
+HWY_INLINE V evenBlocks(V a, V b) {
+  return V{_mm512_shuffle_f32x4(a.raw, b.raw, _MM_SHUFFLE(2, 0, 2, 0))};
+}
+template <class V>
+HWY_INLINE V oddBlocks(V a, V b) {
+  return V{_mm512_shuffle_f32x4(a.raw, b.raw, _MM_SHUFFLE(3, 1, 3, 1))};
+}
+
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void loadPairs(D d, Body* points, V& px, V& py, V& pz, V& vx, V& vy, V& vz) {
+  V a0 = loadRowPair(d, points, points + 4);
+  V a1 = loadRowPair(d, points + 1, points + 5);
+  V a2 = loadRowPair(d, points + 2, points + 6);
+  V a3 = loadRowPair(d, points + 3, points + 7);
+  V b0 = loadRowPair(d, points + 8, points + 12);
+  V b1 = loadRowPair(d, points + 9, points + 13);
+  V b2 = loadRowPair(d, points + 10, points + 14);
+  V b3 = loadRowPair(d, points + 11, points + 15);
+  transpose(d, a0, a1, a2, a3);
+  transpose(d, b0, b1, b2, b3);
+  px = evenBlocks(a0, b0);
+  py = evenBlocks(a1, b1);
+  pz = evenBlocks(a2, b2);
+  vx = evenBlocks(a3, b3);
+  vy = oddBlocks(a0, b0);
+  vz = oddBlocks(a1, b1);
+}
+
+// Field i of points 0 to 3 and 4 to 7 (or 8 to 11 and 12 to 15), each followed by field i + 4 of
+// the same points: the converse of the block shuffles above, two sources a block each.
+template <class V>
+HWY_INLINE V lowPoints(V a, V b) {
+  return V{_mm512_permutex2var_ps(
+      a.raw, _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23), b.raw)};
+}
+template <class V>
+HWY_INLINE V highPoints(V a, V b) {
+  return V{_mm512_permutex2var_ps(
+      a.raw, _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31),
+      b.raw)};
+}
+
+template <class D>
+HWY_INLINE void storeRowPair(D d, hn::Vec<D> row, Body* low, Body* high) {
+  (void)d;
+  const hn::Half<D> dh;
+  hn::StoreU(hn::LowerHalf(dh, row), dh, fields(*low));
+  hn::StoreU(hn::UpperHalf(dh, row), dh, fields(*high));
+}
+
+template <class D, class V = hn::Vec<D>>
+HWY_INLINE void storePairs(D d, V f0, V f1, V f2, V f3, V f4, V f5, V f6, V f7, Body* points) {
+  V a0 = lowPoints(f0, f4);
+  V a1 = lowPoints(f1, f5);
+  V a2 = lowPoints(f2, f6);
+  V a3 = lowPoints(f3, f7);
+  V b0 = highPoints(f0, f4);
+  V b1 = highPoints(f1, f5);
+  V b2 = highPoints(f2, f6);
+  V b3 = highPoints(f3, f7);
+  transpose(d, a0, a1, a2, a3);
+  transpose(d, b0, b1, b2, b3);
+  storeRowPair(d, a0, points, points + 4);
+  storeRowPair(d, a1, points + 1, points + 5);
+  storeRowPair(d, a2, points + 2, points + 6);
+  storeRowPair(d, a3, points + 3, points + 7);
+  storeRowPair(d, b0, points + 8, points + 12);
+  storeRowPair(d, b1, points + 9, points + 13);
+  storeRowPair(d, b2, points + 10, points + 14);
+  storeRowPair(d, b3, points + 11, points + 15);
+}
+#endif
 #endif
 
 #if HWY_HAVE_SCALABLE
@@ -129,6 +221,12 @@ HWY_INLINE void loadPoints(D d, Body* points, V& px, V& py, V& pz, V& vx, V& vy,
   vy = hn::GatherIndex(d, &points->velocity[1], offsets);
   vz = hn::GatherIndex(d, &points->velocity[2], offsets);
 #else
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (hn::MaxLanes(D()) == 16) {
+    loadPairs(d, points, px, py, pz, vx, vy, vz);
+    return;
+  }
+#endif
   // The pull comes along in the second group but is not read: the step overwrites it.
   V unusedX, unusedY;
   loadFields(d, points, 0, px, py, pz, vx);
@@ -162,7 +260,31 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
   hn::ScatterIndex(fy, d, &points->pull[1], offsets);
   hn::ScatterIndex(fz, d, &points->pull[2], offsets);
 #else
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (hn::MaxLanes(D()) == 16) {
+    storePairs(d, px, py, pz, vx, vy, vz, fx, fy, points);
+  } else {
+    storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
+  }
+#else
   storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
+#endif
+#if HWY_TARGET <= HWY_AVX3
+  if constexpr (hn::MaxLanes(D()) == 16) {
+    // Read back word by word through memory: the integer loads and stores take what would
+    // otherwise be sixteen shuffles and sixteen stores from vector registers, and the shuffles
+    // are what the rows above are short of.
+    const hn::RebindToUnsigned<D> du;
+    HWY_ALIGN uint32_t words[16];
+    hn::Store(hn::BitCast(du, fz), du, words);
+    // The empty statement makes the words memory to the compiler, which would otherwise take
+    // them out of the register again with shuffles; reading them as volatile instead took 1.4 to
+    // 1.6 times as long at nine clumps.
+    asm volatile("" : : "r"(words) : "memory");
+    for (size_t i = 0; i < 16; ++i) std::memcpy(&points[i].pull[2], &words[i], sizeof words[i]);
+    return;
+  }
+#endif
   HWY_ALIGN float pullZ[maxLanes];
   hn::Store(fz, d, pullZ);
   for (size_t i = 0; i < hn::Lanes(d); ++i) points[i].pull[2] = pullZ[i];
@@ -295,6 +417,11 @@ HWY_INLINE void move(D d, const Body& clump, V k, V& px, V& py, V& pz, V& vx, V&
 //   and, with the points asked for four turns ahead, one clump at 0.85 of its time beyond the
 //   last-level cache. The targets below AVX-512 keep the span, whose shape was measured on
 //   Zen 2 and Zen 3, and their 16 registers would not hold three vectors in flight.
+// - Points in and out, in every shape: on the AVX-512 targets rows of eight fields, two points a
+//   vector (loadPairs, storePairs), and the pull's z through memory word by word, since shuffles
+//   across blocks limit one and two clumps there (with both, one clump ran at 0.76 to 0.83 of
+//   its time and two at 0.91 to 0.96 on the Zen 5); on the others rows of four, their code
+//   unchanged.
 template <class D>
 HWY_INLINE void stepSpan(D d, Body* points) {
   using V = hn::Vec<D>;
