@@ -22,19 +22,17 @@ namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Per target, how many vectors of attempts a table of jumps holds from one state, and how many
-// of them one branch tests. On x86 a table reaches 128 attempts, so that no vector waits for a
-// state jumped from the vector before it: only the found lane's jump lies between one point's
-// state and the next. With AVX-512 a branch tests two vectors, a mask register apiece; with eight
-// lanes two vectors a branch measured no faster. Elsewhere every vector is jumped from the last.
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-constexpr int runVectors = 2, runTableVectors = 8;
-#elif HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
-constexpr int runVectors = 1, runTableVectors = 16;
+// Per target, how many vectors of attempts a table of jumps holds from one state. With eight lanes
+// or fewer on x86 a table reaches 64 or 128 attempts, so that no vector waits for a state jumped
+// from the vector before it: only the found lane's jump lies between one point's state and the
+// next. With AVX-512 and elsewhere every vector is jumped from the last: on the Zen 5 a table of
+// eight vectors of 16 made AVX-512 faster at 9 x 100,000 but a few per cent slower at 8 x 500,
+// whose points the branch predictor learns.
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+constexpr int runTableVectors = 16;
 #else
-constexpr int runVectors = 1, runTableVectors = 1;
+constexpr int runTableVectors = 1;
 #endif
-static_assert(runTableVectors % runVectors == 0, "a branch tests whole vectors of the table");
 constexpr int runTableSlots = runTableVectors * maxLanes;
 
 // Per slot k of the table, the jumps from the state before a stretch of attempts to attempt k:
@@ -184,17 +182,8 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const Accepte
           drawn(jumps.magnitudes[zPair]));
       return hn::Lt(hn::BitCast(di, sum), pastLimit);
     };
-    for (int slot = 0; slot < runTableVectors * lanes; slot += runVectors * lanes) {
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-      static_assert(runVectors == 2, "a branch tests two mask registers");
-      // Lane j of the second vector is bit lanes + j.
-      const std::uint64_t bits = std::uint64_t{acceptedFrom(slot).raw} |
-                                 std::uint64_t{acceptedFrom(slot + lanes).raw} << lanes;
-      const intptr_t lane =
-          bits == 0 ? -1 : static_cast<intptr_t>(hwy::Num0BitsBelowLS1Bit_Nonzero64(bits));
-#else
+    for (int slot = 0; slot < runTableVectors * lanes; slot += lanes) {
       const intptr_t lane = hn::FindFirstTrue(di, acceptedFrom(slot));
-#endif
       if (lane >= 0) {
         // The next point starts one jump from here, so that the chain from point to point is as
         // short as it can be.
