@@ -158,8 +158,8 @@ HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const Accepted
                               std::uint32_t start, int c, int j, int points) {
   const hn::ScalableTag<std::uint32_t> du;
   if (count + 1 == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
-    // The last start joins the others in a register: a load of the batch just after its store
-    // would wait for the store to retire.
+    // The last start joins the others in a register: a vector load over the store just made,
+    // which cannot take its value from that store, would wait for it to reach the cache.
     const hn::RebindToSigned<decltype(du)> di;
     const auto last = hn::RebindMask(du, hn::Eq(hn::Iota(di, 0), hn::Set(di, count)));
     acceptAttempts<powersOfTwo>(
