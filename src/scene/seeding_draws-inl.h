@@ -28,12 +28,16 @@ static_assert(1 << planeShift == planeDivisor, "the plane offsets are a shift of
 
 // Per lane j, a jump from one state to a draw that lies further on by a number of draws per lane:
 // from the state before a run of attempts to a draw of its j-th attempt, say, six draws apart.
-struct DrawJumps {
-  HWY_ALIGN std::uint32_t multiplier[maxLanes];
-  HWY_ALIGN std::uint32_t increment[maxLanes];
+// A table of more than a vector's lanes holds one such jump per slot.
+template <int slots>
+struct DrawJumpsOf {
+  HWY_ALIGN std::uint32_t multiplier[slots];
+  HWY_ALIGN std::uint32_t increment[slots];
 };
+using DrawJumps = DrawJumpsOf<maxLanes>;
 
-static void fillJumps(DrawJumps& jumps, int lanes, int drawsPerLane, int firstDraw) {
+template <int slots>
+static void fillJumps(DrawJumpsOf<slots>& jumps, int lanes, int drawsPerLane, int firstDraw) {
   for (int j = 0; j < lanes; ++j) {
     const RandomJump jump = randomJump(static_cast<std::uint64_t>(drawsPerLane) * j +
                                        static_cast<std::uint64_t>(firstDraw));
@@ -43,7 +47,8 @@ static void fillJumps(DrawJumps& jumps, int lanes, int drawsPerLane, int firstDr
 }
 
 // The jump of one lane.
-HWY_INLINE RandomJump laneJump(const DrawJumps& jumps, std::intptr_t lane) {
+template <int slots>
+HWY_INLINE RandomJump laneJump(const DrawJumpsOf<slots>& jumps, std::intptr_t lane) {
   return {jumps.multiplier[lane], jumps.increment[lane]};
 }
 

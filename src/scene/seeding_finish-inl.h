@@ -112,10 +112,9 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
 // offsets, the sum of the squared offsets and the integer n of the final z offset. Every draw is
 // one jump from the state before the attempt.
 template <bool powersOfTwo, class D>
-HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, const std::uint32_t* starts,
+HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, hn::Vec<D> start,
                                AcceptedBatch& batch) {
   const hn::RebindToSigned<D> di;
-  const auto start = hn::Load(du, starts);
   const auto widthV = hn::Set(du, draws.width);
   const auto heightV = hn::Set(du, draws.height);
   const auto drawn = [&](int draw) {
@@ -158,9 +157,15 @@ template <bool powersOfTwo>
 HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const AcceptedDraws& draws,
                               std::uint32_t start, int c, int j, int points) {
   const hn::ScalableTag<std::uint32_t> du;
-  waiting.starts[count] = start;
-  if (++count == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
-    acceptAttempts<powersOfTwo>(du, draws, waiting.starts, waiting.batch);
+  if (count + 1 == static_cast<int>(hn::Lanes(du)) || j + 1 == points) {
+    // The last start joins the others in a register: a vector load over the store just made,
+    // which cannot take its value from that store, would wait for it to reach the cache.
+    const hn::RebindToSigned<decltype(du)> di;
+    const auto last = hn::RebindMask(du, hn::Eq(hn::Iota(di, 0), hn::Set(di, count)));
+    acceptAttempts<powersOfTwo>(
+        du, draws, hn::IfThenElse(last, hn::Set(du, start), hn::Load(du, waiting.starts)),
+        waiting.batch);
+    ++count;
     Body* const first = clumpPoints[c] + j + 1 - count;
     if (draws.sumsInFloat) {
       finishPoints<true>(hn::ScalableTag<double>(), waiting.batch, count, clumps[c], first);
@@ -168,6 +173,8 @@ HWY_INLINE void waitForFinish(WaitingPoints& waiting, int& count, const Accepted
       finishPoints<false>(hn::ScalableTag<double>(), waiting.batch, count, clumps[c], first);
     }
     count = 0;
+  } else {
+    waiting.starts[count++] = start;
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "hwy/highway.h"
+#include "scene/max_lanes-inl.h"
 #include "scene/random.h"
 #include "scene/scene.h"
 #include "scene/seeding_draws-inl.h"
@@ -21,24 +22,38 @@ namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Per lane j of a run, the jumps from the state before the run to attempt j: to the state before
-// it, to the draws of its magnitudes of x, y and z, and to the state after the point's final z,
-// should the point accept it.
+// Per target, how many vectors of attempts a table of jumps holds from one state. With eight lanes
+// or fewer on x86 a table reaches 64 or 128 attempts, so that no vector waits for a state jumped
+// from the vector before it: only the found lane's jump lies between one point's state and the
+// next. With AVX-512 and elsewhere every vector is jumped from the last: on the Zen 5 a table of
+// eight vectors of 16 made AVX-512 faster at 9 x 100,000 but a few per cent slower at 8 x 500,
+// whose points the branch predictor learns.
+#if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
+constexpr int runTableVectors = 16;
+#else
+constexpr int runTableVectors = 1;
+#endif
+constexpr int runTableSlots = runTableVectors * maxLanes;
+
+// Per slot k of the table, the jumps from the state before a stretch of attempts to attempt k:
+// to the state before it, to the draws of its magnitudes of x, y and z, and to the state after
+// the point's final z, should the point accept it.
 struct RunJumps {
-  DrawJumps attempts;
-  DrawJumps magnitudes[pairsPerAttempt];
-  DrawJumps nextPoints;
-  // From the state before a run to the state before the next.
-  RandomJump run;
+  DrawJumpsOf<runTableSlots> attempts;
+  DrawJumpsOf<runTableSlots> magnitudes[pairsPerAttempt];
+  DrawJumpsOf<runTableSlots> nextPoints;
+  // From the state before a stretch to the state before the next.
+  RandomJump stretch;
 };
 
 static void fillRunJumps(RunJumps& jumps, int lanes) {
-  fillJumps(jumps.attempts, lanes, drawsPerAttempt, 0);
+  const int slots = runTableVectors * lanes;
+  fillJumps(jumps.attempts, slots, drawsPerAttempt, 0);
   for (int pair = xPair; pair <= zPair; ++pair)
-    fillJumps(jumps.magnitudes[pair], lanes, drawsPerAttempt,
+    fillJumps(jumps.magnitudes[pair], slots, drawsPerAttempt,
               magnitudeDraw(static_cast<PointPair>(pair)));
-  fillJumps(jumps.nextPoints, lanes, drawsPerAttempt, pointDraws);
-  jumps.run = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * lanes));
+  fillJumps(jumps.nextPoints, slots, drawsPerAttempt, pointDraws);
+  jumps.stretch = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * slots));
 }
 
 // The sums of squared offsets of the attempts whose x, y and z magnitudes are drawn as dx, dy and
@@ -142,34 +157,41 @@ HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws&, const RunDivisors&
 #endif
 
 // Modulo an extent other than a power of two testing every attempt ahead of the points would take
-// three times the draws the points reach, at a dearer remainder than a mask. There the runs of
-// attempts from the current state are tested one after another, lane j being the j-th attempt of
-// the run; the first lane accepted is the attempt seedPoint would accept. Returns the state before
-// that attempt and leaves state after the point's last draw.
+// three times the draws the points reach, at a dearer remainder than a mask. There the attempts
+// from the current state are tested a vector at a time, lane j of slot k being attempt k + j of
+// the stretch; the first lane accepted is the attempt seedPoint would accept. Returns the state
+// before that attempt and leaves state after the point's last draw.
 template <bool planeShiftShared>
 HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
                                             const RunDivisors& divisors, std::int32_t squareLimit,
                                             std::uint32_t& state) {
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
+  const int lanes = static_cast<int>(hn::Lanes(du));
   const auto pastLimit = hn::Set(di, squareLimit + 1);
+  std::uint32_t base = state;
   for (;;) {
-    const auto stateV = hn::Set(du, state);
-    const auto drawn = [&](const DrawJumps& pair) {
-      return hn::Add(hn::Mul(hn::Load(du, pair.multiplier), stateV), hn::Load(du, pair.increment));
+    const auto baseV = hn::Set(du, base);
+    const auto acceptedFrom = [&](int slot) {
+      const auto drawn = [&](const DrawJumpsOf<runTableSlots>& pair) {
+        return hn::Add(hn::Mul(hn::Load(du, pair.multiplier + slot), baseV),
+                       hn::Load(du, pair.increment + slot));
+      };
+      const auto sum = attemptSums<planeShiftShared>(
+          du, draws, divisors, drawn(jumps.magnitudes[xPair]), drawn(jumps.magnitudes[yPair]),
+          drawn(jumps.magnitudes[zPair]));
+      return hn::Lt(hn::BitCast(di, sum), pastLimit);
     };
-    const auto sum = attemptSums<planeShiftShared>(
-        du, draws, divisors, drawn(jumps.magnitudes[xPair]), drawn(jumps.magnitudes[yPair]),
-        drawn(jumps.magnitudes[zPair]));
-    const intptr_t first = hn::FindFirstTrue(di, hn::Lt(hn::BitCast(di, sum), pastLimit));
-    if (first >= 0) {
-      // The next point starts one jump from here, so that the chain from point to point is as
-      // short as it can be.
-      const std::uint32_t start = jumpState(laneJump(jumps.attempts, first), state);
-      state = jumpState(laneJump(jumps.nextPoints, first), state);
-      return start;
+    for (int slot = 0; slot < runTableVectors * lanes; slot += lanes) {
+      const intptr_t lane = hn::FindFirstTrue(di, acceptedFrom(slot));
+      if (lane >= 0) {
+        // The next point starts one jump from here, so that the chain from point to point is as
+        // short as it can be.
+        state = jumpState(laneJump(jumps.nextPoints, slot + lane), base);
+        return jumpState(laneJump(jumps.attempts, slot + lane), base);
+      }
     }
-    state = jumpState(jumps.run, state);
+    base = jumpState(jumps.stretch, base);
   }
 }
 
