@@ -43,13 +43,35 @@ class WindowTest(unittest.TestCase):
         within = exit_limit(within)
         self.x.keys("Escape", at=window_at)
         started = time.monotonic()
-        status = program.wait(within + 4)
+        try:
+            status = program.wait(within + 4)
+        except AssertionError as e:
+            raise AssertionError(f"{e}: {self.still_running(program)}") from None
         took = time.monotonic() - started
         self.assertEqual(status, 0, program.stderr())
         self.assertLess(took, within, "Esc took too long to end the program")
         self.assertEqual(program.stderr(), stderr)
         self.assertEqual(program.stdout(), "")
         self.x.wait_no_window()
+
+    def still_running(self, program):
+        """Where a program that did not end is: whether the key could have reached it, and
+        whether it runs or waits."""
+        facts = []
+        try:
+            focus = self.x.conn.get_input_focus().focus
+            name = focus.get_wm_name() if hasattr(focus, "get_wm_name") else None
+            facts.append(f"the keyboard focus on {focus!r} ({name!r})")
+        except Exception as e:  # the report must not hide the failure it reports
+            facts.append(f"no focus read: {e}")
+        try:
+            before = program.cpu_seconds()
+            time.sleep(0.5)
+            facts.append(f"{program.cpu_seconds() - before:.2f} s of processor in 0.5 s")
+            facts.append(f"its own thread waiting in {program.main_thread_waiting_in()!r}")
+        except OSError as e:
+            facts.append(f"no state read: {e}")
+        return ", ".join(facts)
 
 
 def main():

@@ -45,12 +45,22 @@ class UnderWindowManager(WindowTest):
         x, y, width, height = self.x.geometry(window)
         return (x + width // 2, y + height // 2)
 
-    def key(self, window, name):
-        """A key as the user types it: to the window, which has the keyboard focus."""
+    def focus(self, window):
+        """The keyboard focus on the window, as a user's click would give it: a window manager
+        gives a new window the focus when it gets to it, which can be after the window shows."""
         if not self.x.focused(window):
             self.x.wm_activate(window)
             wait_until(lambda: self.x.focused(window), 3, "the keyboard focus")
+
+    def key(self, window, name):
+        """A key as the user types it: to the window, which has the keyboard focus."""
+        self.focus(window)
         self.x.keys(name, at=self.inside(window))
+
+    def quits(self, program, window):
+        """Esc, typed to the window, ends the program."""
+        self.focus(window)
+        self.assertQuits(program, self.inside(window))
 
     def check_cycles_return_to(self, window, where):
         full = lambda g: g[2:] == (SCREEN_WIDTH, SCREEN_HEIGHT)
@@ -64,7 +74,7 @@ class UnderWindowManager(WindowTest):
     def test_f_and_w_return_the_inside_to_its_start_place(self):
         program, window = self.start()
         self.check_cycles_return_to(window, self.x.geometry(window))
-        self.assertQuits(program, self.inside(window))
+        self.quits(program, window)
 
     def test_f_and_w_return_the_inside_to_where_the_user_moved_it(self):
         program, window = self.start()
@@ -73,7 +83,7 @@ class UnderWindowManager(WindowTest):
         moved = self.x.settled_geometry(window, lambda g: g != start)
         self.assertNotEqual(moved[:2], start[:2])
         self.check_cycles_return_to(window, moved)
-        self.assertQuits(program, self.inside(window))
+        self.quits(program, window)
 
     def test_minimised_costs_nothing_and_animates_again(self):
         program, window = self.start()
@@ -88,7 +98,7 @@ class UnderWindowManager(WindowTest):
         self.x.wm_activate(window)
         wait_until(lambda: self.x.wm_state(window) == 1, 3, "the window shown again")
         self.x.wait_frames(window)
-        self.assertQuits(program, self.inside(window))
+        self.quits(program, window)
 
     def test_close_by_the_window_manager_ends_with_status_0(self):
         program, window = self.start()
@@ -117,7 +127,7 @@ class UnderWindowManager(WindowTest):
             lambda p: p.count() and abs(p.centre()[0] + before) < 200,
             f"the picture mirrored about the new centre (from {before})",
         )
-        self.assertQuits(program, self.inside(window))
+        self.quits(program, window)
 
     def test_window_says_who_it_is(self):
         program, window = self.start()
@@ -132,7 +142,7 @@ class UnderWindowManager(WindowTest):
             # openbox notes the class it saw when it took the window on: it was there by then.
             seen = window.get_full_property(self.x.conn.intern_atom("_OB_APP_CLASS"), 0)
             self.assertEqual(seen.value.decode() if seen else None, "Vortelle")
-        self.assertQuits(program, self.inside(window))
+        self.quits(program, window)
 
     def cardinals(self, window, name):
         found = window.get_full_property(self.x.conn.intern_atom(name), 0)
