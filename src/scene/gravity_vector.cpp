@@ -263,17 +263,9 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
 #if HWY_TARGET <= HWY_AVX3
   if constexpr (hn::MaxLanes(D()) == 16) {
     storePairs(d, px, py, pz, vx, vy, vz, fx, fy, points);
-  } else {
-    storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
-  }
-#else
-  storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
-#endif
-#if HWY_TARGET <= HWY_AVX3
-  if constexpr (hn::MaxLanes(D()) == 16) {
-    // Read back word by word through memory: the integer loads and stores take what would
-    // otherwise be sixteen shuffles and sixteen stores from vector registers, and the shuffles
-    // are what the rows above are short of.
+    // The pull's z read back word by word through memory: the integer loads and stores take what
+    // would otherwise be sixteen shuffles and sixteen stores from vector registers, and the
+    // shuffles are what the rows above are short of.
     const hn::RebindToUnsigned<D> du;
     HWY_ALIGN uint32_t words[16];
     hn::Store(hn::BitCast(du, fz), du, words);
@@ -285,6 +277,7 @@ HWY_INLINE void storePoints(D d, V px, V py, V pz, V vx, V vy, V vz, V fx, V fy,
     return;
   }
 #endif
+  storeFields(d, px, py, pz, vx, vy, vz, fx, fy, points);
   HWY_ALIGN float pullZ[maxLanes];
   hn::Store(fz, d, pullZ);
   for (size_t i = 0; i < hn::Lanes(d); ++i) points[i].pull[2] = pullZ[i];
