@@ -28,7 +28,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 struct AcceptedBatch {
   HWY_ALIGN std::int32_t x[maxLanes];
   HWY_ALIGN std::int32_t y[maxLanes];
-  HWY_ALIGN std::int32_t squares[maxLanes];
+  HWY_ALIGN std::int32_t planeSquares[maxLanes];  // of x and y
+  HWY_ALIGN std::int32_t squares[maxLanes];       // of x, y and z
   HWY_ALIGN std::int32_t n[maxLanes];
 };
 
@@ -37,17 +38,22 @@ struct AcceptedBatch {
 // that make rounding the double root to float the same as the float root: then the float root,
 // twice the lanes at a time and quicker, gives the same bits.
 template <bool inFloat, class DF, class D64>
-HWY_INLINE hn::Vec<D64> rootInFloat(DF df, D64 d64, hn::Vec<D64> sum) {
+HWY_INLINE hn::Vec<D64> rootInFloat(DF df, D64 d64, hn::Vec<hn::Rebind<std::int32_t, D64>> sum) {
   if constexpr (inFloat) {
-    return hn::PromoteTo(d64, hn::Sqrt(hn::DemoteTo(df, sum)));
+    return hn::PromoteTo(d64, hn::Sqrt(hn::ConvertTo(df, sum)));
   } else {
-    return hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sqrt(sum)));
+    return hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sqrt(hn::PromoteTo(d64, sum))));
   }
 }
 
 // The rest of seedPoint after acceptance, its steps 4 and 6 to 9, for points [0, count) of the
-// batch: the same float and double operations in the same order, many points at once. Where
-// sumsInFloat the square roots are taken in float (rootInFloat).
+// batch: the same float and double operations in the same order, many points at once, but for
+// those on whole numbers. Where sumsInFloat the square roots are taken in float (rootInFloat).
+//
+// The clump pass leaves the clump's coordinates whole numbers, below 2^14 in size, and the
+// offsets are whole numbers below 2^13: a point's x and y, the clump's plus the offsets, are
+// whole numbers that a float holds, and rounding the double sums gives them exactly, as it gives
+// back the offsets from the differences and the plane's sum of squares from theirs.
 template <bool sumsInFloat, class D64>
 HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, const Body& clump,
                              Body* points) {
@@ -56,32 +62,30 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
   const int lanes = static_cast<int>(hn::Lanes(d64));
   HWY_ALIGN float px[maxLanes], py[maxLanes], pz[maxLanes];
   HWY_ALIGN float vx[maxLanes], vy[maxLanes];
-  const auto cx = hn::Set(d64, static_cast<double>(clump.position[0]));
-  const auto cy = hn::Set(d64, static_cast<double>(clump.position[1]));
+  const auto cx = hn::Set(di, static_cast<std::int32_t>(clump.position[0]));
+  const auto cy = hn::Set(di, static_cast<std::int32_t>(clump.position[1]));
   const auto cz = hn::Set(d64, static_cast<double>(clump.position[2]));
   const auto cvx = hn::Set(d64, static_cast<double>(clump.velocity[0]));
   const auto cvy = hn::Set(d64, static_cast<double>(clump.velocity[1]));
   const auto orbit = hn::Set(d64, orbitSpeed);
   const auto zero = hn::Zero(d64);
   for (int i = 0; i < count; i += lanes) {
-    const auto x =
-        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.x + i)), cx));
-    const auto y =
-        roundToFloat(df, d64, hn::Add(hn::PromoteTo(d64, hn::Load(di, batch.y + i)), cy));
+    const auto offsetX = hn::Load(di, batch.x + i);
+    const auto offsetY = hn::Load(di, batch.y + i);
+    const auto x = hn::ConvertTo(df, hn::Add(offsetX, cx));
+    const auto y = hn::ConvertTo(df, hn::Add(offsetY, cy));
     // 4. The distance. The squares of whole numbers are exact, so their integer sum is the
     // double sum.
-    const auto d =
-        rootInFloat<sumsInFloat>(df, d64, hn::PromoteTo(d64, hn::Load(di, batch.squares + i)));
+    const auto d = rootInFloat<sumsInFloat>(df, d64, hn::Load(di, batch.squares + i));
     // 6. The final z; a point drawn exactly on its clump stays in the clump's plane.
     const auto dd = hn::Mul(d, d);
     const auto n = hn::PromoteTo(d64, hn::Load(di, batch.n + i));
     const auto zOffset = hn::IfThenElseZero(hn::Ne(dd, zero), hn::Div(n, dd));
     const auto z = roundToFloat(df, d64, hn::Add(zOffset, cz));
-    // 7. The planar offset and its length.
-    const auto dx = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, x), cx)));
-    const auto dy = hn::PromoteTo(d64, roundToFloat(df, d64, hn::Sub(hn::PromoteTo(d64, y), cy)));
-    // The offsets are whole numbers, and their squares at most the point's sum of squares.
-    const auto rho = rootInFloat<sumsInFloat>(df, d64, hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy)));
+    // 7. The planar offset and its length; the plane's sum of squares is at most the point's.
+    const auto dx = hn::PromoteTo(d64, offsetX);
+    const auto dy = hn::PromoteTo(d64, offsetY);
+    const auto rho = rootInFloat<sumsInFloat>(df, d64, hn::Load(di, batch.planeSquares + i));
     // 8. On the clump's axis there is no direction to orbit in; such a point starts at rest.
     const auto onAxis = hn::Eq(rho, zero);
     const auto velocityX =
@@ -137,8 +141,9 @@ HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, hn::Vec<D> star
               hn::Set(du, static_cast<std::uint32_t>(zSpread)));
   hn::Store(withSign(xPair, xm), di, batch.x);
   hn::Store(withSign(yPair, ym), di, batch.y);
-  hn::Store(hn::BitCast(di, hn::Add(hn::Add(hn::Mul(xm, xm), hn::Mul(ym, ym)), hn::Mul(zm, zm))),
-            di, batch.squares);
+  const auto planeSquares = hn::Add(hn::Mul(xm, xm), hn::Mul(ym, ym));
+  hn::Store(hn::BitCast(di, planeSquares), di, batch.planeSquares);
+  hn::Store(hn::BitCast(di, hn::Add(planeSquares, hn::Mul(zm, zm))), di, batch.squares);
   hn::Store(withSign(nPair, nm), di, batch.n);
 }
 

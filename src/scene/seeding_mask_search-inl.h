@@ -39,6 +39,33 @@ namespace hn = hwy::HWY_NAMESPACE;
 // the registers of eight-lane targets cannot spare.
 constexpr int chunkSteps = 32;  // bits of a lane's word
 constexpr int residues = pairsPerAttempt;
+
+// In small windows a lane's stretch is tested as two halves side by side, in the two 16-bit words
+// of the lane: the first half in the high word, so that the lane's word comes out in the same
+// order, and twice the attempts go through each operation. A word holds every square and sum
+// that can be accepted there: x and y offsets below 128, whose squares add to at most 32,258, and
+// z offsets capped at wordMagnitudeCap, which keeps those beyond the radius rejected, with the
+// sum saturating at 32,767 beyond the accepted limit.
+constexpr int wordSearchExtent = 512;
+constexpr int wordMagnitudeCap = 181;  // the largest whose square a signed word holds
+static_assert(wordMagnitudeCap * wordMagnitudeCap <= 32767 &&
+                  (wordMagnitudeCap + 1) * (wordMagnitudeCap + 1) > 32767,
+              "the cap's square is the largest in a signed word");
+static_assert(2 * (wordSearchExtent / planeDivisor - 1) * (wordSearchExtent / planeDivisor - 1) <=
+                  32767,
+              "two plane squares add up within a signed word");
+static_assert(wordSearchExtent / radiusDivisor < wordMagnitudeCap,
+              "a capped offset lies beyond the radius");
+static_assert(resultShift == 16, "a draw's result is the high word of the state");
+
+// Whether both extents, powers of two, are small enough for words.
+inline bool searchedInWords(int width, int height) {
+  return width <= wordSearchExtent && height <= wordSearchExtent;
+}
+
+// The steps of a chunk's search: one per attempt of a lane's stretch, or of its half in words.
+template <bool inWords>
+constexpr int searchSteps = inWords ? chunkSteps / 2 : chunkSteps;
 // Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
 // each pair: the search reads pairs 0 to 5 from 3k.
 constexpr int searchPairs = residues + pairsPerAttempt;
@@ -52,6 +79,8 @@ struct MaskJumps {
   RandomJump toPair[searchPairs];
   // From the state before a lane's first attempt to pair 3t + r, attempt t of residue r.
   RandomJump toAttempt[residues][chunkSteps];
+  // From the state before a lane's first attempt to the second half of its stretch.
+  RandomJump toSecondHalf;
 };
 
 static void fillMaskJumps(MaskJumps& jumps, int lanes) {
@@ -63,6 +92,7 @@ static void fillMaskJumps(MaskJumps& jumps, int lanes) {
       jumps.toAttempt[r][t] =
           randomJump(static_cast<std::uint64_t>(drawsPerAttempt * t + drawsPerPair * r));
   }
+  jumps.toSecondHalf = randomJump(static_cast<std::uint64_t>(drawsPerAttempt * chunkSteps / 2));
 }
 
 struct SearchChunk {
@@ -100,12 +130,40 @@ HWY_INLINE void pairSquares(D du, hn::Vec<D> drawn, hn::Vec<D> widthMask, hn::Ve
   }
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// pairSquares for the two halves of every lane's stretch at once, from a pair of each: the
+// first's draw in the high word, the second's in the low, then every offset in its own word.
+template <bool square, class D, class DW = hn::Repartition<std::uint16_t, D>>
+HWY_INLINE void wordPairSquares(D, hn::Vec<D> first, hn::Vec<D> second, hn::Vec<DW> widthMask,
+                                hn::Vec<DW> heightMask, hn::Vec<DW>& xSquare, hn::Vec<DW>& ySquare,
+                                hn::Vec<DW>& zSquare) {
+  const DW dw;
+  const auto drawn =
+      hn::OddEven(hn::BitCast(dw, first), hn::BitCast(dw, hn::ShiftRight<resultShift>(second)));
+  const auto byWidth = hn::And(drawn, widthMask);
+  const auto x = hn::ShiftRight<planeShift>(byWidth);
+  xSquare = hn::Mul(x, x);
+  const auto z = hn::Min(byWidth, hn::Set(dw, static_cast<std::uint16_t>(wordMagnitudeCap)));
+  zSquare = hn::Mul(z, z);
+  if constexpr (square) {
+    (void)heightMask;
+    ySquare = xSquare;
+  } else {
+    const auto y = hn::ShiftRight<planeShift>(hn::And(drawn, heightMask));
+    ySquare = hn::Mul(y, y);
+  }
+}
+#endif
+
 // A chunk's search between the steps it is given: the walk of the chunk before runs in between and
 // needs the registers, so what the next step reads waits here.
 struct ChunkSearch {
   // The state before each lane's next attempt, and the squares of its pairs 1 and 2 that the next
   // step reads (y's only where the window is not square).
   HWY_ALIGN std::uint32_t before[maxLanes];
+  // In words, the state before the next attempt of each lane's second half; x1, x2 and y2 then
+  // hold the squares of both halves, a word each.
+  HWY_ALIGN std::uint32_t secondBefore[maxLanes];
   HWY_ALIGN std::uint32_t x1[maxLanes];
   HWY_ALIGN std::uint32_t x2[maxLanes];
   HWY_ALIGN std::uint32_t y2[maxLanes];
@@ -121,24 +179,47 @@ HWY_INLINE hn::Vec<D> drawnPair(D du, const MaskJumps& jumps, hn::Vec<D> before,
 
 // Starts the search of a chunk from state, the state before its first pair; both extents are
 // powers of two.
-template <bool square>
+template <bool square, bool inWords>
 HWY_INLINE void beginChunk(const MaskJumps& jumps, const AcceptedDraws& draws, std::uint32_t state,
                            ChunkSearch& search, SearchChunk& chunk) {
   const hn::ScalableTag<std::uint32_t> du;
   const int lanes = static_cast<int>(hn::Lanes(du));
-  const auto widthMask = hn::Set(du, (draws.width - 1) << resultShift);
-  const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
   const auto before =
       hn::Add(hn::Mul(hn::Load(du, jumps.laneStarts.multiplier), hn::Set(du, state)),
               hn::Load(du, jumps.laneStarts.increment));
   hn::Store(before, du, chunk.laneStates);
   hn::Store(before, du, search.before);
-  hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
-  pairSquares<square>(du, drawnPair(du, jumps, before, 1), widthMask, heightMask, x1, y1, z1);
-  pairSquares<square>(du, drawnPair(du, jumps, before, 2), widthMask, heightMask, x2, y2, z2);
-  hn::Store(x1, du, search.x1);
-  hn::Store(x2, du, search.x2);
-  hn::Store(y2, du, search.y2);
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (inWords) {
+    const hn::Repartition<std::uint16_t, decltype(du)> dw;
+    const auto widthMask = hn::Set(dw, static_cast<std::uint16_t>(draws.width - 1));
+    const auto heightMask = hn::Set(dw, static_cast<std::uint16_t>(draws.height - 1));
+    const auto secondBefore = hn::Add(hn::Mul(hn::Set(du, jumps.toSecondHalf.multiplier), before),
+                                      hn::Set(du, jumps.toSecondHalf.increment));
+    hn::Store(secondBefore, du, search.secondBefore);
+    hn::Vec<decltype(dw)> x1, y1, z1, x2, y2, z2;
+    wordPairSquares<square>(du, drawnPair(du, jumps, before, 1),
+                            drawnPair(du, jumps, secondBefore, 1), widthMask, heightMask, x1, y1,
+                            z1);
+    wordPairSquares<square>(du, drawnPair(du, jumps, before, 2),
+                            drawnPair(du, jumps, secondBefore, 2), widthMask, heightMask, x2, y2,
+                            z2);
+    hn::Store(hn::BitCast(du, x1), du, search.x1);
+    hn::Store(hn::BitCast(du, x2), du, search.x2);
+    hn::Store(hn::BitCast(du, y2), du, search.y2);
+  } else
+#endif
+  {
+    static_assert(HWY_TARGET != HWY_SCALAR || !inWords, "words need lanes of two words");
+    const auto widthMask = hn::Set(du, (draws.width - 1) << resultShift);
+    const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
+    hn::Vec<decltype(du)> x1, y1, z1, x2, y2, z2;
+    pairSquares<square>(du, drawnPair(du, jumps, before, 1), widthMask, heightMask, x1, y1, z1);
+    pairSquares<square>(du, drawnPair(du, jumps, before, 2), widthMask, heightMask, x2, y2, z2);
+    hn::Store(x1, du, search.x1);
+    hn::Store(x2, du, search.x2);
+    hn::Store(y2, du, search.y2);
+  }
   // The word after the last keeps the rows after the first off the vector alignment.
   for (int r = 0; r < residues; ++r) {
     hn::StoreU(hn::Zero(du), du, chunk.accepted[r]);
@@ -150,9 +231,9 @@ HWY_INLINE void beginChunk(const MaskJumps& jumps, const AcceptedDraws& draws, s
 // Takes up to count more steps of a chunk's search: each tests one attempt of every residue in
 // every lane.
 template <bool square>
-HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
-                              std::int32_t squareLimit, int count, ChunkSearch& search,
-                              SearchChunk& chunk) {
+HWY_INLINE void continueChunkInLanes(const MaskJumps& jumps, const AcceptedDraws& draws,
+                                     std::int32_t squareLimit, int count, ChunkSearch& search,
+                                     SearchChunk& chunk) {
   const int last = search.steps + count < chunkSteps ? search.steps + count : chunkSteps;
   if (search.steps >= last) return;
   const hn::ScalableTag<std::uint32_t> du;
@@ -212,6 +293,93 @@ HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws
   hn::Store(y2, du, search.y2);
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// continueChunkInLanes in words: each step tests one attempt of every residue in both halves of
+// every lane's stretch.
+template <bool square>
+HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws& draws,
+                                     std::int32_t squareLimit, int count, ChunkSearch& search,
+                                     SearchChunk& chunk) {
+  constexpr int steps = searchSteps<true>;
+  const int last = search.steps + count < steps ? search.steps + count : steps;
+  if (search.steps >= last) return;
+  const hn::ScalableTag<std::uint32_t> du;
+  const hn::Repartition<std::uint16_t, decltype(du)> dw;
+  const hn::RebindToSigned<decltype(dw)> ds;
+  const int lanes = static_cast<int>(hn::Lanes(du));
+  const auto widthMask = hn::Set(dw, static_cast<std::uint16_t>(draws.width - 1));
+  const auto heightMask = hn::Set(dw, static_cast<std::uint16_t>(draws.height - 1));
+  const auto pastLimit = hn::Set(ds, static_cast<std::int16_t>(squareLimit + 1));
+  auto before = hn::Load(du, search.before);
+  auto secondBefore = hn::Load(du, search.secondBefore);
+  auto x1 = hn::BitCast(dw, hn::Load(du, search.x1));
+  auto x2 = hn::BitCast(dw, hn::Load(du, search.x2));
+  auto y2 = hn::BitCast(dw, hn::Load(du, search.y2));
+  auto accepted0 = hn::BitCast(dw, hn::LoadU(du, chunk.accepted[0]));
+  auto accepted1 = hn::BitCast(dw, hn::LoadU(du, chunk.accepted[1]));
+  auto accepted2 = hn::BitCast(dw, hn::LoadU(du, chunk.accepted[2]));
+  for (int t = search.steps; t < last; ++t) {
+    const auto after = drawnPair(du, jumps, before, 3);
+    const auto secondAfter = drawnPair(du, jumps, secondBefore, 3);
+    hn::Vec<decltype(dw)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
+    wordPairSquares<square>(du, after, secondAfter, widthMask, heightMask, x3, y3, z3);
+    wordPairSquares<square>(du, drawnPair(du, jumps, before, 4),
+                            drawnPair(du, jumps, secondBefore, 4), widthMask, heightMask, x4, y4,
+                            z4);
+    wordPairSquares<square>(du, drawnPair(du, jumps, before, 5),
+                            drawnPair(du, jumps, secondBefore, 5), widthMask, heightMask, x5, y5,
+                            z5);
+    // The plane squares add up within a word; the z square may take the sum past it.
+    const auto accepts = [&](hn::Vec<decltype(dw)> words, hn::Vec<decltype(dw)> planeSum,
+                             hn::Vec<decltype(dw)> zSquare) {
+      const auto sum = hn::SaturatedAdd(hn::BitCast(ds, planeSum), hn::BitCast(ds, zSquare));
+      const auto doubled = hn::Add(words, words);
+      const auto accepted = hn::RebindMask(dw, hn::Lt(sum, pastLimit));
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+      return hn::IfThenElse(accepted, hn::Add(doubled, hn::Set(dw, 1)), doubled);
+#else
+      return hn::Sub(doubled, hn::VecFromMask(dw, accepted));
+#endif
+    };
+    accepted0 = accepts(accepted0, hn::Add(x1, y2), z3);
+    accepted1 = accepts(accepted1, hn::Add(x2, y3), z4);
+    accepted2 = accepts(accepted2, hn::Add(x3, y4), z5);
+    x1 = x4;
+    x2 = x5;
+    y2 = y5;
+    before = after;
+    secondBefore = secondAfter;
+  }
+  hn::StoreU(hn::BitCast(du, accepted0), du, chunk.accepted[0]);
+  hn::StoreU(hn::BitCast(du, accepted1), du, chunk.accepted[1]);
+  hn::StoreU(hn::BitCast(du, accepted2), du, chunk.accepted[2]);
+  search.steps = last;
+  if (last == steps) {
+    // The second half of the last lane ends where the chunk does.
+    chunk.laneStates[lanes] = hn::ExtractLane(secondBefore, static_cast<size_t>(lanes - 1));
+    return;
+  }
+  hn::Store(before, du, search.before);
+  hn::Store(secondBefore, du, search.secondBefore);
+  hn::Store(hn::BitCast(du, x1), du, search.x1);
+  hn::Store(hn::BitCast(du, x2), du, search.x2);
+  hn::Store(hn::BitCast(du, y2), du, search.y2);
+}
+#endif
+
+template <bool square, bool inWords>
+HWY_INLINE void continueChunk(const MaskJumps& jumps, const AcceptedDraws& draws,
+                              std::int32_t squareLimit, int count, ChunkSearch& search,
+                              SearchChunk& chunk) {
+#if HWY_TARGET != HWY_SCALAR
+  if constexpr (inWords) {
+    continueChunkInWords<square>(jumps, draws, squareLimit, count, search, chunk);
+    return;
+  }
+#endif
+  continueChunkInLanes<square>(jumps, draws, squareLimit, count, search, chunk);
+}
+
 // Words w and w + 1 of a bitmap, as the attempts of both in order from the top bit down.
 HWY_INLINE std::uint64_t twoWords(const std::uint32_t* words, int w) {
   return std::uint64_t{words[w]} << chunkSteps | words[w + 1];
@@ -226,13 +394,14 @@ HWY_INLINE std::uint32_t pairState(const MaskJumps& jumps, const SearchChunk& ch
 // walk no step, so the processor overlaps the two rather than leaving the walk waiting for a whole
 // chunk at a time. Four steps a point finish a chunk of eight lanes in eight points, about as
 // many as walk it in a square window; whatever is left when the walk arrives is taken then.
-constexpr int stepsPerPoint = 4;
+template <bool inWords>
+constexpr int stepsPerPoint = inWords ? 2 : 4;
 
 // The bit walk of seedPointsByMask: the state before the first accepted attempt at or after
 // attempt k of residue r. When the chunk runs out the walk goes on in the next, which starts
 // where this one ends, and the chunk after that is begun. Leaves r and k at the first attempt
 // after the point's final z.
-template <bool square>
+template <bool square, bool inWords>
 HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
                                             std::int32_t squareLimit, int lanes,
                                             SearchChunk*& chunk, SearchChunk*& next,
@@ -253,12 +422,12 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const Accept
       break;
     }
     // Every attempt of residue r up to the chunk's end is rejected.
-    continueChunk<square>(jumps, draws, squareLimit, chunkSteps, search, *next);
+    continueChunk<square, inWords>(jumps, draws, squareLimit, chunkSteps, search, *next);
     SearchChunk* const done = chunk;
     chunk = next;
     next = done;
     k = k < chunkAttempts ? 0 : k - chunkAttempts;
-    beginChunk<square>(jumps, draws, chunk->laneStates[lanes], search, *next);
+    beginChunk<square, inWords>(jumps, draws, chunk->laneStates[lanes], search, *next);
   }
   const std::uint32_t start = pairState(jumps, *chunk, r, found);
   // The next attempt starts pairsPerPoint pairs after this one, at pair 3 * found + r + 4: one
@@ -275,7 +444,7 @@ HWY_INLINE std::uint32_t nextAcceptedByMask(const MaskJumps& jumps, const Accept
 // along the sequence, and the points walk the bits of one while the next is searched. The walk is
 // called here rather than given to layOutPoints as a callback, which measured a few per cent
 // slower.
-template <bool square>
+template <bool square, bool inWords>
 HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& draws,
                                  std::int32_t squareLimit) {
   const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
@@ -283,9 +452,9 @@ HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& dr
   SearchChunk* chunk = &chunks[0];
   SearchChunk* next = &chunks[1];
   ChunkSearch search;
-  beginChunk<square>(jumps, draws, randomState, search, *chunk);
-  continueChunk<square>(jumps, draws, squareLimit, chunkSteps, search, *chunk);
-  beginChunk<square>(jumps, draws, chunk->laneStates[lanes], search, *next);
+  beginChunk<square, inWords>(jumps, draws, randomState, search, *chunk);
+  continueChunk<square, inWords>(jumps, draws, squareLimit, chunkSteps, search, *chunk);
+  beginChunk<square, inWords>(jumps, draws, chunk->laneStates[lanes], search, *next);
   int r = 0, k = 0;
   // Lanes past the last point of a batch are computed on and never stored.
   WaitingPoints waiting = {};
@@ -294,9 +463,10 @@ HWY_INLINE void seedPointsByMask(const MaskJumps& jumps, const AcceptedDraws& dr
   std::uint32_t start = randomState;
   for (int c = 0; c < clumpTotal; ++c) {
     for (int j = 0; j < points; ++j) {
-      start =
-          nextAcceptedByMask<square>(jumps, draws, squareLimit, lanes, chunk, next, search, r, k);
-      continueChunk<square>(jumps, draws, squareLimit, stepsPerPoint, search, *next);
+      start = nextAcceptedByMask<square, inWords>(jumps, draws, squareLimit, lanes, chunk, next,
+                                                  search, r, k);
+      continueChunk<square, inWords>(jumps, draws, squareLimit, stepsPerPoint<inWords>, search,
+                                     *next);
       waitForFinish<true>(waiting, count, draws, start, c, j, points);
     }
   }

@@ -49,10 +49,20 @@ void seedPointsVector(int width, int height) {
   if (reducedByMask(width) && reducedByMask(height)) {
     MaskJumps jumps;
     fillMaskJumps(jumps, lanes);
+#if HWY_TARGET != HWY_SCALAR
+    if (searchedInWords(width, height)) {
+      if (width == height) {
+        seedPointsByMask<true, true>(jumps, draws, squareLimit);
+      } else {
+        seedPointsByMask<false, true>(jumps, draws, squareLimit);
+      }
+      return;
+    }
+#endif
     if (width == height) {
-      seedPointsByMask<true>(jumps, draws, squareLimit);
+      seedPointsByMask<true, false>(jumps, draws, squareLimit);
     } else {
-      seedPointsByMask<false>(jumps, draws, squareLimit);
+      seedPointsByMask<false, false>(jumps, draws, squareLimit);
     }
   } else {
     RunJumps jumps;
