@@ -228,6 +228,35 @@ HWY_INLINE void beginChunk(const MaskJumps& jumps, const AcceptedDraws& draws, s
   search.steps = 0;
 }
 
+// Doubles each lane's word of acceptances and adds the step's bit where accepted.
+template <class D>
+HWY_INLINE hn::Vec<D> withStepBit(D d, hn::Vec<D> words, hn::Mask<D> accepted) {
+  const auto doubled = hn::Add(words, words);
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
+  // A mask register adds the bit in one masked addition.
+  return hn::IfThenElse(accepted, hn::Add(doubled, hn::Set(d, 1)), doubled);
+#else
+  // An accepted lane of the mask as a vector is all ones: -1.
+  return hn::Sub(doubled, hn::VecFromMask(d, accepted));
+#endif
+}
+
+// Stores the words of a chunk's search after step last of steps. Once the chunk is searched,
+// gives it the state after its last attempt, the last lane of lastStates, and returns true.
+template <class D>
+HWY_INLINE bool endSteps(D du, hn::Vec<D> accepted0, hn::Vec<D> accepted1, hn::Vec<D> accepted2,
+                         hn::Vec<D> lastStates, int last, int steps, ChunkSearch& search,
+                         SearchChunk& chunk) {
+  hn::StoreU(accepted0, du, chunk.accepted[0]);
+  hn::StoreU(accepted1, du, chunk.accepted[1]);
+  hn::StoreU(accepted2, du, chunk.accepted[2]);
+  search.steps = last;
+  if (last < steps) return false;
+  const size_t lanes = hn::Lanes(du);
+  chunk.laneStates[lanes] = hn::ExtractLane(lastStates, lanes - 1);
+  return true;
+}
+
 // Takes up to count more steps of a chunk's search: each tests one attempt of every residue in
 // every lane.
 template <bool square>
@@ -238,7 +267,6 @@ HWY_INLINE void continueChunkInLanes(const MaskJumps& jumps, const AcceptedDraws
   if (search.steps >= last) return;
   const hn::ScalableTag<std::uint32_t> du;
   const hn::RebindToSigned<decltype(du)> di;
-  const int lanes = static_cast<int>(hn::Lanes(du));
   // Both extents are at most 2^15, so the masks leave out bit 31, which a result never holds.
   const auto widthMask = hn::Set(du, (draws.width - 1) << resultShift);
   const auto heightMask = hn::Set(du, (draws.height - 1) << resultShift);
@@ -260,15 +288,7 @@ HWY_INLINE void continueChunkInLanes(const MaskJumps& jumps, const AcceptedDraws
     // Attempt k of residue r takes x from pair r + 1, y from r + 2 and z from r + 3 (counted from
     // 3k): residue 0 reads pairs 1, 2, 3, residue 1 pairs 2, 3, 4 and residue 2 pairs 3, 4, 5.
     const auto accepts = [&](hn::Vec<decltype(du)> words, hn::Vec<decltype(du)> sum) {
-      const auto doubled = hn::Add(words, words);
-      const auto accepted = hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit));
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-      // A mask register adds the bit in one masked addition.
-      return hn::IfThenElse(accepted, hn::Add(doubled, hn::Set(du, 1u)), doubled);
-#else
-      // An accepted lane of the mask as a vector is all ones: -1.
-      return hn::Sub(doubled, hn::VecFromMask(du, accepted));
-#endif
+      return withStepBit(du, words, hn::RebindMask(du, hn::Lt(hn::BitCast(di, sum), pastLimit)));
     };
     accepted0 = accepts(accepted0, hn::Add(hn::Add(x1, y2), z3));
     accepted1 = accepts(accepted1, hn::Add(hn::Add(x2, y3), z4));
@@ -278,15 +298,8 @@ HWY_INLINE void continueChunkInLanes(const MaskJumps& jumps, const AcceptedDraws
     y2 = y5;
     before = after;
   }
-  hn::StoreU(accepted0, du, chunk.accepted[0]);
-  hn::StoreU(accepted1, du, chunk.accepted[1]);
-  hn::StoreU(accepted2, du, chunk.accepted[2]);
-  search.steps = last;
-  if (last == chunkSteps) {
-    // The last lane ends where the chunk does.
-    chunk.laneStates[lanes] = hn::ExtractLane(before, static_cast<size_t>(lanes - 1));
+  if (endSteps(du, accepted0, accepted1, accepted2, before, last, chunkSteps, search, chunk))
     return;
-  }
   hn::Store(before, du, search.before);
   hn::Store(x1, du, search.x1);
   hn::Store(x2, du, search.x2);
@@ -306,7 +319,6 @@ HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws
   const hn::ScalableTag<std::uint32_t> du;
   const hn::Repartition<std::uint16_t, decltype(du)> dw;
   const hn::RebindToSigned<decltype(dw)> ds;
-  const int lanes = static_cast<int>(hn::Lanes(du));
   const auto widthMask = hn::Set(dw, static_cast<std::uint16_t>(draws.width - 1));
   const auto heightMask = hn::Set(dw, static_cast<std::uint16_t>(draws.height - 1));
   const auto pastLimit = hn::Set(ds, static_cast<std::int16_t>(squareLimit + 1));
@@ -333,13 +345,7 @@ HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws
     const auto accepts = [&](hn::Vec<decltype(dw)> words, hn::Vec<decltype(dw)> planeSum,
                              hn::Vec<decltype(dw)> zSquare) {
       const auto sum = hn::SaturatedAdd(hn::BitCast(ds, planeSum), hn::BitCast(ds, zSquare));
-      const auto doubled = hn::Add(words, words);
-      const auto accepted = hn::RebindMask(dw, hn::Lt(sum, pastLimit));
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_AVX3
-      return hn::IfThenElse(accepted, hn::Add(doubled, hn::Set(dw, 1)), doubled);
-#else
-      return hn::Sub(doubled, hn::VecFromMask(dw, accepted));
-#endif
+      return withStepBit(dw, words, hn::RebindMask(dw, hn::Lt(sum, pastLimit)));
     };
     accepted0 = accepts(accepted0, hn::Add(x1, y2), z3);
     accepted1 = accepts(accepted1, hn::Add(x2, y3), z4);
@@ -350,13 +356,9 @@ HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws
     before = after;
     secondBefore = secondAfter;
   }
-  hn::StoreU(hn::BitCast(du, accepted0), du, chunk.accepted[0]);
-  hn::StoreU(hn::BitCast(du, accepted1), du, chunk.accepted[1]);
-  hn::StoreU(hn::BitCast(du, accepted2), du, chunk.accepted[2]);
-  search.steps = last;
-  if (last == steps) {
-    // The second half of the last lane ends where the chunk does.
-    chunk.laneStates[lanes] = hn::ExtractLane(secondBefore, static_cast<size_t>(lanes - 1));
+  // The second half of the last lane ends where the chunk does.
+  if (endSteps(du, hn::BitCast(du, accepted0), hn::BitCast(du, accepted1),
+               hn::BitCast(du, accepted2), secondBefore, last, steps, search, chunk)) {
     return;
   }
   hn::Store(before, du, search.before);
@@ -393,7 +395,8 @@ HWY_INLINE std::uint32_t pairState(const MaskJumps& jumps, const SearchChunk& ch
 // The steps of the next chunk's search taken after each point: the search needs no point and the
 // walk no step, so the processor overlaps the two rather than leaving the walk waiting for a whole
 // chunk at a time. Four steps a point finish a chunk of eight lanes in eight points, about as
-// many as walk it in a square window; whatever is left when the walk arrives is taken then.
+// many as walk it in a square window, and so do two a point in words, each of them two steps'
+// attempts; whatever is left when the walk arrives is taken then.
 template <bool inWords>
 constexpr int stepsPerPoint = inWords ? 2 : 4;
 
