@@ -177,6 +177,18 @@ HWY_INLINE hn::Vec<D> drawnPair(D du, const MaskJumps& jumps, hn::Vec<D> before,
                  hn::Set(du, jumps.toPair[pair].increment));
 }
 
+#if HWY_TARGET != HWY_SCALAR
+// wordPairSquares of a pair, as a jump from the states before each half's attempt.
+template <bool square, class D, class DW = hn::Repartition<std::uint16_t, D>>
+HWY_INLINE void halvesPairSquares(D du, const MaskJumps& jumps, hn::Vec<D> first, hn::Vec<D> second,
+                                  int pair, hn::Vec<DW> widthMask, hn::Vec<DW> heightMask,
+                                  hn::Vec<DW>& xSquare, hn::Vec<DW>& ySquare,
+                                  hn::Vec<DW>& zSquare) {
+  wordPairSquares<square>(du, drawnPair(du, jumps, first, pair), drawnPair(du, jumps, second, pair),
+                          widthMask, heightMask, xSquare, ySquare, zSquare);
+}
+#endif
+
 // Starts the search of a chunk from state, the state before its first pair; both extents are
 // powers of two.
 template <bool square, bool inWords>
@@ -198,12 +210,10 @@ HWY_INLINE void beginChunk(const MaskJumps& jumps, const AcceptedDraws& draws, s
                                       hn::Set(du, jumps.toSecondHalf.increment));
     hn::Store(secondBefore, du, search.secondBefore);
     hn::Vec<decltype(dw)> x1, y1, z1, x2, y2, z2;
-    wordPairSquares<square>(du, drawnPair(du, jumps, before, 1),
-                            drawnPair(du, jumps, secondBefore, 1), widthMask, heightMask, x1, y1,
-                            z1);
-    wordPairSquares<square>(du, drawnPair(du, jumps, before, 2),
-                            drawnPair(du, jumps, secondBefore, 2), widthMask, heightMask, x2, y2,
-                            z2);
+    halvesPairSquares<square>(du, jumps, before, secondBefore, 1, widthMask, heightMask, x1, y1,
+                              z1);
+    halvesPairSquares<square>(du, jumps, before, secondBefore, 2, widthMask, heightMask, x2, y2,
+                              z2);
     hn::Store(hn::BitCast(du, x1), du, search.x1);
     hn::Store(hn::BitCast(du, x2), du, search.x2);
     hn::Store(hn::BitCast(du, y2), du, search.y2);
@@ -335,12 +345,10 @@ HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws
     const auto secondAfter = drawnPair(du, jumps, secondBefore, 3);
     hn::Vec<decltype(dw)> x3, y3, z3, x4, y4, z4, x5, y5, z5;
     wordPairSquares<square>(du, after, secondAfter, widthMask, heightMask, x3, y3, z3);
-    wordPairSquares<square>(du, drawnPair(du, jumps, before, 4),
-                            drawnPair(du, jumps, secondBefore, 4), widthMask, heightMask, x4, y4,
-                            z4);
-    wordPairSquares<square>(du, drawnPair(du, jumps, before, 5),
-                            drawnPair(du, jumps, secondBefore, 5), widthMask, heightMask, x5, y5,
-                            z5);
+    halvesPairSquares<square>(du, jumps, before, secondBefore, 4, widthMask, heightMask, x4, y4,
+                              z4);
+    halvesPairSquares<square>(du, jumps, before, secondBefore, 5, widthMask, heightMask, x5, y5,
+                              z5);
     // The plane squares add up within a word; the z square may take the sum past it.
     const auto accepts = [&](hn::Vec<decltype(dw)> words, hn::Vec<decltype(dw)> planeSum,
                              hn::Vec<decltype(dw)> zSquare) {
