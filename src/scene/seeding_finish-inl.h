@@ -113,8 +113,8 @@ HWY_INLINE void finishPoints(D64 d64, const AcceptedBatch& batch, int count, con
 }
 
 // The draws of a vector of accepted attempts, from the states before each: the signed x and y
-// offsets, the sum of the squared offsets and the integer n of the final z offset. Every draw is
-// one jump from the state before the attempt.
+// offsets, the sums of their squares in the plane and in all three, and the integer n of the final
+// z offset. Every draw is one jump from the state before the attempt.
 template <bool powersOfTwo, class D>
 HWY_INLINE void acceptAttempts(D du, const AcceptedDraws& draws, hn::Vec<D> start,
                                AcceptedBatch& batch) {

@@ -63,9 +63,9 @@ inline bool searchedInWords(int width, int height) {
   return width <= wordSearchExtent && height <= wordSearchExtent;
 }
 
-// The steps of a chunk's search: one per attempt of a lane's stretch, or of its half in words.
-template <bool inWords>
-constexpr int searchSteps = inWords ? chunkSteps / 2 : chunkSteps;
+// In words a chunk's search takes a step per attempt of a lane's half stretch.
+constexpr int wordChunkSteps = chunkSteps / 2;
+
 // Attempt k of residue r spans pairs 3k + r to 3k + r + 2, with its magnitudes in the second of
 // each pair: the search reads pairs 0 to 5 from 3k.
 constexpr int searchPairs = residues + pairsPerAttempt;
@@ -323,8 +323,7 @@ template <bool square>
 HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws& draws,
                                      std::int32_t squareLimit, int count, ChunkSearch& search,
                                      SearchChunk& chunk) {
-  constexpr int steps = searchSteps<true>;
-  const int last = search.steps + count < steps ? search.steps + count : steps;
+  const int last = search.steps + count < wordChunkSteps ? search.steps + count : wordChunkSteps;
   if (search.steps >= last) return;
   const hn::ScalableTag<std::uint32_t> du;
   const hn::Repartition<std::uint16_t, decltype(du)> dw;
@@ -366,7 +365,7 @@ HWY_INLINE void continueChunkInWords(const MaskJumps& jumps, const AcceptedDraws
   }
   // The second half of the last lane ends where the chunk does.
   if (endSteps(du, hn::BitCast(du, accepted0), hn::BitCast(du, accepted1),
-               hn::BitCast(du, accepted2), secondBefore, last, steps, search, chunk)) {
+               hn::BitCast(du, accepted2), secondBefore, last, wordChunkSteps, search, chunk)) {
     return;
   }
   hn::Store(before, du, search.before);
