@@ -21,14 +21,11 @@ foreach(size 16 32 48 64)
 endforeach()
 install(FILES data/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The manual page's header and footer name the program's version, which project() gives.
-configure_file(man/vortelle.6 ${PROJECT_BINARY_DIR}/man/vortelle.6 @ONLY)
-
 # The manual page and the changelog are installed compressed, as Debian wants them; -n keeps the
 # name and time out of the gzip header, so that the same source always gives the same bytes.
 find_program(VORTELLE_GZIP gzip REQUIRED)
 set(compressed_docs)
-foreach(doc ${PROJECT_BINARY_DIR}/man/vortelle.6 ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+foreach(doc ${PROJECT_SOURCE_DIR}/man/vortelle.6 ${PROJECT_SOURCE_DIR}/data/debian/changelog)
   get_filename_component(name ${doc} NAME)
   if(name STREQUAL changelog)
     set(name changelog.Debian)

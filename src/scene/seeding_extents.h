@@ -5,7 +5,7 @@
 // The attempts a layout may take beyond those of the same counts in a square window. A point is
 // drawn again until it lies within a sixth of the smaller extent of its clump while its offsets
 // spread over the larger one, so in a thin window a point takes many times the attempts it takes
-// in a square one; the README gives what an attempt costs.
+// in a square one; docs/performance.md gives what an attempt costs.
 constexpr double seedingAttemptBudget = 6e8;
 
 // The extents seeding really uses for a window pixelsWide by pixelsHigh and a scene of

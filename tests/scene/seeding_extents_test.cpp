@@ -242,7 +242,7 @@ TEST_F(SeedingExtents, TheBoundIsAtLeastTheExpectationAndAtMostFourTimesIt) {
   }
 }
 
-TEST_F(SeedingExtents, AffordableThinWindowsGetTheSpecifiedLayout) {
+TEST_F(SeedingExtents, AffordableThinWindowsAreLaidOutOnTheirOwnExtents) {
   // FNV-1a of the scene that the plain loop of attempts lays out on the window's own extents from
   // seed 1 at the defaults: seedClumps, then seedPoint for every point, as below, built at -O0.
   struct Case {
