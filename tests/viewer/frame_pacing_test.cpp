@@ -381,7 +381,7 @@ constexpr int hiddenByGlut = -1;  // in a sequence of reports: GLUT's report of 
 
 struct VisibilityCase {
   std::vector<int> reports;  // a WindowChange, or hiddenByGlut
-  bool hidden;
+  bool hidden, hiddenAfterAnExpose;
   const char* why;
 };
 void PrintTo(const VisibilityCase& c, std::ostream* out) {
@@ -392,20 +392,28 @@ int as(Change change) {
   return static_cast<int>(change);
 }
 
+// An expose that GLUT draws shows that GLUT counts the window visible, and leaves the window
+// manager's marks as they were.
 const VisibilityCase visibilityCases[] = {
-    {{}, false, "a window that start-up has just shown"},
-    {{as(Change::iconic), as(Change::hidden)}, true, "minimised and kept mapped, as mutter does"},
-    {{as(Change::iconic)}, true, "WM_STATE IconicState alone"},
-    {{as(Change::hidden)}, true, "_NET_WM_STATE_HIDDEN alone"},
+    {{}, false, false, "a window that start-up has just shown"},
+    {{as(Change::iconic), as(Change::hidden)},
+     true,
+     true,
+     "minimised and kept mapped, as mutter does"},
+    {{as(Change::iconic)}, true, true, "WM_STATE IconicState alone"},
+    {{as(Change::hidden)}, true, true, "_NET_WM_STATE_HIDDEN alone"},
     {{as(Change::iconic), as(Change::hidden), as(Change::notIconic), as(Change::notHidden)},
      false,
+     false,
      "restored"},
-    {{as(Change::iconic), as(Change::hidden), as(Change::notIconic)}, true, "half restored"},
+    {{as(Change::iconic), as(Change::hidden), as(Change::notIconic)}, true, true, "half restored"},
     {{as(Change::iconic), as(Change::mapped)},
      false,
+     false,
      "mapped again with a stale IconicState, as with no window manager to change it"},
-    {{as(Change::mapped), as(Change::iconic)}, true, "marked iconic after the map"},
-    {{hiddenByGlut, as(Change::mapped)}, true, "GLUT's report of an unmapped window stands"},
+    {{as(Change::mapped), as(Change::iconic)}, true, true, "marked iconic after the map"},
+    {{hiddenByGlut, as(Change::mapped)}, true, false, "GLUT's report of an unmapped window stands"},
+    {{as(Change::resized)}, false, false, "a resize alone"},
 };
 
 // One sequence of reports per test, each from a window that start-up has just shown.
@@ -426,9 +434,8 @@ TEST_P(HiddenWhile, Reports) {
   const Calls calls = at(period, onIdle);
   EXPECT_EQ(windowHidden(), c.hidden);
   EXPECT_EQ(calls.back(), c.hidden ? waitForAnEvent : "glutPostRedisplay()");
-  // An expose that GLUT draws leaves the window manager's marks as they were.
   at(period, onDisplay);
-  EXPECT_EQ(windowHidden(), c.hidden && (markedIconic || markedHidden));
+  EXPECT_EQ(windowHidden(), c.hiddenAfterAnExpose);
 }
 
 TEST_F(Paced, AWindowDestroyedByAnotherClientEndsTheProgramWithStatus0) {
