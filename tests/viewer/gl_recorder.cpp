@@ -59,7 +59,6 @@ static const char* nameOf(Function function) {
     if (function == onPosition) return "onPosition";
   } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
     if (function == onVisibility) return "onVisibility";
-    if (function == onFrameTimer) return "onFrameTimer";
   } else if constexpr (std::is_same_v<Function, void (*)(unsigned char, int, int)>) {
     if (function == onKeyboard) return "onKeyboard";
   } else if constexpr (std::is_same_v<Function, void (*)(int, int, int, int)>) {
