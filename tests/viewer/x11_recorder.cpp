@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gl_recorder.h"
+#include "viewer/x11_connection_loss.h"
 #include "viewer/x11_display.h"
 #include "viewer/x11_geometry.h"
 #include "viewer/x11_refresh_rate.h"
@@ -12,6 +13,7 @@
 double refreshRateAnswer = 0.0;
 bool monitorsChangedAnswer = false;
 bool ownDisplayAnswer = true;
+bool ownGlxAnswer = true;
 int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
 bool windowManagerAnswer = true;
 
@@ -19,12 +21,27 @@ void resetX11Recorder() {
   refreshRateAnswer = 0.0;
   monitorsChangedAnswer = false;
   ownDisplayAnswer = true;
+  ownGlxAnswer = true;
   screenWidthAnswer = 1280;
   screenHeightAnswer = 1024;
   windowManagerAnswer = true;
 }
 
 // The program's own connection.
+
+void sayXFailuresEscaped(const char* displayName) {
+  glCalls.push_back(std::string("sayXFailuresEscaped(") +
+                    (displayName != nullptr ? displayName : "null") + ")");
+}
+
+void endIfXServerGone() {
+  glCalls.push_back("endIfXServerGone()");
+}
+
+bool ownDisplayHasGlx() {
+  glCalls.push_back("ownDisplayHasGlx()");
+  return ownGlxAnswer;
+}
 
 bool openOwnDisplay(const char* name) {
   glCalls.push_back(std::string("openOwnDisplay(") + (name != nullptr ? name : "null") + ")");
@@ -75,12 +92,12 @@ void nameNextWindow(const char* instance, const char* className, const unsigned 
 
 // The window manager.
 
-void glutInitStarts() {
-  glCalls.push_back("glutInitStarts()");
+void windowManagerCheckStarts() {
+  glCalls.push_back("windowManagerCheckStarts()");
 }
 
-void glutInitDone() {
-  glCalls.push_back("glutInitDone()");
+void windowManagerCheckEnds() {
+  glCalls.push_back("windowManagerCheckEnds()");
 }
 
 bool windowManagerRuns() {
