@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewer/stack_limits.h"
 #include "viewer/standard_descriptors.h"
 #include "viewer/startup.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
                stderr);
     return EXIT_FAILURE;
   }
+  keepThreadStacksLarge();
   // Mesa allocates and frees hundreds of blocks of 64 to 210 KiB for the vertices of every
   // frame. With glibc's default thresholds the heap gives the freed top back to the kernel and
   // maps it again the next frame, thousands of page faults a frame; a high trim threshold keeps
@@ -22,5 +24,5 @@ int main(int argc, char** argv) {
   // and go back to the kernel whole, so that resizing does not leave the heap in pieces.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  return runProgram(argc, argv);
+  return runOnLargeStack(runProgram, argc, argv);
 }
