@@ -66,7 +66,8 @@ static const char* displayOption(int argc, char** argv) {
 static void openDisplayOrExit(int argc, char** argv) {
   const char* const option = displayOption(argc, argv);
   const char* const fromEnvironment = std::getenv("DISPLAY");
-  const char* const name = option != nullptr ? option : fromEnvironment;
+  // Xlib takes an empty name for DISPLAY's, as it takes none.
+  const char* const name = option != nullptr && *option != '\0' ? option : fromEnvironment;
   sayXFailuresEscaped(name);
   if (openOwnDisplay(option)) {
     if (ownDisplayHasGlx()) return;

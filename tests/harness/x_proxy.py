@@ -158,10 +158,18 @@ class XProxy:
                     return
                 if key.data == "listen":
                     self._accept()
-                elif key.data[0] == "client":
-                    self._from_client(key.data[1])
-                else:
-                    self._from_server(key.data[1])
+                    continue
+                side, pair = key.data
+                # Dropped earlier in this round, with its other end.
+                if pair not in self._pairs:
+                    continue
+                try:
+                    if side == "client":
+                        self._from_client(pair)
+                    else:
+                        self._from_server(pair)
+                except OSError:  # the other end reset or closed its connection
+                    self._drop(pair)
                 if self.cut.is_set():
                     return
 

@@ -59,8 +59,8 @@ def run_to_end(binary, env, timeout=GONE_WITHIN, limits=()):
     with tempfile.TemporaryFile() as err:
         started = time.monotonic()
         process = subprocess.Popen(
-            ["vortelle"], executable=binary, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=err,
-            preexec_fn=prepare,
+            ["vortelle"], executable=binary, env=env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=err, preexec_fn=prepare,
         )
         try:
             status = process.wait(timeout + 5)
@@ -89,7 +89,9 @@ def cut_points(requests):
     requests: connection 0 is the program's own, 1 GLUT's."""
 
     def first(connection, test):
-        found = ((c, i) for c, i, opcode, name in requests if c == connection and test(opcode, name))
+        found = (
+            (c, i) for c, i, opcode, name in requests if c == connection and test(opcode, name)
+        )
         return next(found, None)
 
     create_window, map_window, create_gc = 1, 8, 55
@@ -106,7 +108,7 @@ def cut_points(requests):
          "the GL driver's MIT-SHM query through xcb, which read a null reply and crashed"),
         (first(0, lambda _, name: name == "RANDR"), "the own connection's RandR"),
         (created, "glutCreateWindow, where GLUT's error hid the cause"),
-        (drawn, "the GL driver's graphics context, where freeglut's exit handler hung"),
+        (drawn, "the GL driver's GC for the window, where freeglut's exit handler hung"),
         (mapped, "the window mapped"),
         ((1, mapped[1] + 40) if mapped else None, "the first frames"),
     ]
