@@ -4,6 +4,7 @@
 #include <X11/extensions/Xext.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,6 +36,9 @@ static int onMissingExtension(Display*, const char* extension, const char* reaso
 
 void sayXFailuresEscaped(const char* displayName) {
   shownDisplayName = escapedText(displayName != nullptr ? displayName : "");
+  // A write to a connection the server has closed then fails, and is said, instead of ending the
+  // process silently with SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   XSetIOErrorHandler(onConnectionLost);
   XSetExtensionErrorHandler(onMissingExtension);
 }

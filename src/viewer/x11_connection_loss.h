@@ -9,7 +9,8 @@
 // for none). From then on a connection that breaks is said so, and the process ends at once with
 // status 1: Xlib's own handler prints the name raw and runs the exit handlers, freeglut's among
 // them, which wait for ever on the dead connection. Xlib's line of an extension missing on a
-// display is printed escaped.
+// display is printed escaped. SIGPIPE is ignored, so that a write to a connection the server
+// closed is such a failure too.
 void sayXFailuresEscaped(const char* displayName);
 
 // A round trip on the program's own connection, where it is open: if the server has gone, that

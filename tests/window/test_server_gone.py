@@ -48,6 +48,12 @@ def lost_line(display):
     return f'vortelle: lost the connection to the X display "{HOSTILE_HOST_SHOWN}{display}"\n'
 
 
+def ignored_signals(pid):
+    """The mask of signals the process ignores, bit n - 1 for signal n."""
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1], 16) for line in status if line.startswith("SigIgn:"))
+
+
 def run_to_end(binary, env, timeout=GONE_WITHIN, limits=()):
     """Runs the program to its end: (status, seconds taken, standard error). limits are
     (resource, value) pairs set as hard and soft limits in the program's process."""
@@ -141,18 +147,20 @@ class ServerGone(WindowTest):
             with self.subTest(run=run), XSession(self.x.binary) as x:
                 program = x.launch(env={"DISPLAY": hostile(x.display)})
                 x.wait_frames(x.find_window(program))
-                x.server.send_signal(signal.SIGKILL)
+                # The server closes the connections one by one: a write that finds the program's
+                # closed must fail and be said, not end the process with SIGPIPE (it did at times).
+                self.assertTrue(ignored_signals(program.pid) & 1 << (signal.SIGPIPE - 1))
+                # As `kill` does: the server closes every connection and removes its files.
+                x.server.terminate()
                 started = time.monotonic()
                 try:
                     status = program.wait(GONE_WITHIN + 5)
                     self.assertEqual((status, program.stderr()), (1, lost_line(x.display)))
                     self.assertLess(time.monotonic() - started, GONE_WITHIN)
                 finally:
-                    # The session's connection went with the server, which left its files.
+                    x.server.wait()
+                    # The session's connection went with the server.
                     x.conn = None
-                    for path in (f"/tmp/.X{x.number}-lock", f"/tmp/.X11-unix/X{x.number}"):
-                        if os.path.exists(path):
-                            os.unlink(path)
 
     def test_a_server_without_glx_is_said_before_glut_starts(self):
         with XSession(self.x.binary, options=("-extension", "GLX")) as x:
