@@ -22,7 +22,6 @@ import time
 
 from harness.program import INSIDE, exit_limit
 from harness.server import XSession
-from harness.waiting import wait_until
 from harness.window_test import WindowTest, main
 from harness.x_proxy import XProxy
 
