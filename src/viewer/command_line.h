@@ -20,10 +20,6 @@ enum class CommandLineAction { run, usage, refuse };
 // the message to print.
 CommandLineAction readCommandLine(int argc, char** argv, char* refusal, int refusalSize);
 
-// The text whole, with the escapes that a refusal quotes an argument with, so that nothing in it
-// reaches the terminal as a control; ordinary text comes out as it is.
-std::string escapedText(const char* text);
-
 // The line that -h prints: the name the program was started by, whole, with the escapes that a
 // refusal quotes an argument with, so that nothing in it reaches the terminal as a control.
 std::string usageLine(const char* programName);

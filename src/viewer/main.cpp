@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "viewer/stack_limits.h"
 #include "viewer/standard_descriptors.h"
 #include "viewer/startup.h"
 
@@ -14,13 +15,12 @@ int main(int argc, char** argv) {
                stderr);
     return EXIT_FAILURE;
   }
-  // Mesa allocates and frees hundreds of blocks of 64 to 210 KiB for the vertices of every
-  // frame. With glibc's default thresholds the heap gives the freed top back to the kernel and
-  // maps it again the next frame, thousands of page faults a frame; a high trim threshold keeps
-  // it for the next frame. A fixed mmap threshold above those blocks keeps them in the heap from
-  // the first frame on, while the buffers the size of the window, larger still, are mapped apart
-  // and go back to the kernel whole, so that resizing does not leave the heap in pieces.
+  keepThreadStacksLarge();
+  // Mesa allocates and frees blocks of up to about 210 KiB for every frame's vertices: a fixed
+  // mmap threshold above them keeps them in the heap, and a high trim threshold keeps the heap's
+  // freed top for the next frame instead of faulting it in again. Buffers the size of the window
+  // are larger still, mapped apart and given back whole, so resizing leaves no pieces.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  return runProgram(argc, argv);
+  return runOnLargeStack(runProgram, argc, argv);
 }

@@ -1,5 +1,8 @@
 #include "viewer/quit.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "scene/storage.h"
@@ -7,4 +10,9 @@
 void quitProgram(int status) {
   releasePointTable();
   std::exit(status);
+}
+
+void quitAtOnce(int status) {
+  std::fflush(stderr);
+  _exit(status);
 }

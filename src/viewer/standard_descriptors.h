@@ -5,3 +5,7 @@
 // number: the X connection opened as descriptor 2 would receive every message meant for standard
 // error. False when /dev/null cannot be opened in the place of a closed one.
 bool openClosedStandardDescriptors();
+
+// Says so in one line on standard error when the process holds as many descriptors as its limit
+// allows: the libraries then fail to open a connection or a driver and name only that.
+void reportIfNoDescriptorFree();

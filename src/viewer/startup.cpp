@@ -12,14 +12,18 @@
 #include "scene/seeding.h"
 #include "scene/storage.h"
 #include "viewer/command_line.h"
+#include "viewer/escaped_text.h"
 #include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/geometry_option.h"
 #include "viewer/gl.h"
+#include "viewer/glut_messages.h"
 #include "viewer/input.h"
+#include "viewer/standard_descriptors.h"
 #include "viewer/storage_refusal.h"
 #include "viewer/window_icon.h"
 #include "viewer/window_mode.h"
+#include "viewer/x11_connection_loss.h"
 #include "viewer/x11_display.h"
 #include "viewer/x11_refresh_rate.h"
 #include "viewer/x11_window_identity.h"
@@ -57,33 +61,46 @@ static const char* displayOption(int argc, char** argv) {
 }
 
 // GLUT says only "failed to open display", with the name raw; this says it escaped, and says what
-// to do where no display was named at all.
+// to do where no display was named at all. A server without GLX, which GLUT would name raw too,
+// is said here as well.
 static void openDisplayOrExit(int argc, char** argv) {
-  const char* const name = displayOption(argc, argv);
-  if (openOwnDisplay(name)) return;
+  const char* const option = displayOption(argc, argv);
   const char* const fromEnvironment = std::getenv("DISPLAY");
-  if (name == nullptr && (fromEnvironment == nullptr || *fromEnvironment == '\0')) {
-    std::fputs(
-        "vortelle: no X display to open: DISPLAY is not set; start vortelle on a desktop, or "
-        "name a display with -display\n",
-        stderr);
+  // Xlib takes an empty name for DISPLAY's, as it takes none.
+  const char* const name = option != nullptr && *option != '\0' ? option : fromEnvironment;
+  sayXFailuresEscaped(name);
+  if (openOwnDisplay(option)) {
+    if (ownDisplayHasGlx()) return;
+    std::fprintf(stderr,
+                 "vortelle: the X display \"%s\" has no GLX extension, which vortelle draws "
+                 "with\n",
+                 escapedText(name != nullptr ? name : "").c_str());
+  } else if (name == nullptr || *name == '\0') {
+    std::fprintf(stderr,
+                 "vortelle: no X display to open: DISPLAY is %s; start vortelle on a desktop, or "
+                 "name a display with -display\n",
+                 name == nullptr ? "not set" : "empty");
   } else {
-    std::fprintf(stderr, "vortelle: cannot open the X display \"%s\"\n",
-                 escapedText(name != nullptr ? name : fromEnvironment).c_str());
+    std::fprintf(stderr, "vortelle: cannot open the X display \"%s\"\n", escapedText(name).c_str());
+    reportIfNoDescriptorFree();
   }
   std::exit(EXIT_FAILURE);
 }
 
 // What GLUT takes from the command line it takes out of argc and argv. It names itself in its
-// messages by argv[0], written out raw: it gets the name escaped.
+// messages by argv[0], written out raw: it gets the name escaped, and its messages are printed
+// through the program's escaping (glut_messages.h).
 static void initialiseGlut(int& argc, char** argv) {
   char* const givenName = argv[0];
   // Before Linux 5.18 a program could be started with no arguments at all, not even its name.
   const std::string escapedName = escapedText(givenName != nullptr ? givenName : "");
   if (givenName != nullptr) argv[0] = const_cast<char*>(escapedName.c_str());
-  glutInitStarts();
+  nameProgramInGlutMessages(givenName != nullptr ? givenName : "");
+  glutInitWarningFunc(onGlutWarning);
+  glutInitErrorFunc(onGlutError);
+  windowManagerCheckStarts();
   glutInit(&argc, argv);
-  glutInitDone();
+  windowManagerCheckEnds();
   argv[0] = givenName;
 }
 

@@ -9,6 +9,11 @@ bool openOwnDisplay(const char* name) {
   return connection != nullptr;
 }
 
+bool ownDisplayHasGlx() {
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(connection, "GLX", &opcode, &event, &error) == True;
+}
+
 void ownScreenSize(int& width, int& height) {
   const int screen = DefaultScreen(connection);
   width = DisplayWidth(connection, screen);

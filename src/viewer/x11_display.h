@@ -9,6 +9,9 @@
 // Opens the connection to the display named (DISPLAY's where name is null); false if it cannot
 // be opened.
 bool openOwnDisplay(const char* name);
+// Whether the server has the GLX extension, which GLUT draws with: asked on the own connection so
+// that a server without it is said in the program's words.
+bool ownDisplayHasGlx();
 // The size of the screen that GLUT opens its window on, in pixels.
 void ownScreenSize(int& width, int& height);
 

@@ -57,10 +57,8 @@ void watchMonitors() {
     return;
   }
   // Asked before the first reading, so that no change falls between the two. The monitors are
-  // first read with the first rate, once GLUT has opened the window and loaded the GL driver:
-  // read here, before that, the sanitizer build's leak check at exit crashed under a window
-  // manager (LeakSanitizer's tracer caught SIGSEGV) in every one of six runs side by side, and
-  // in none of three read later; why was not found.
+  // read with the first rate, once GLUT has loaded the GL driver: read before, they made the
+  // sanitizer build's leak check at exit crash under a window manager.
   XRRSelectInput(display, DefaultRootWindow(display),
                  RRScreenChangeNotifyMask | RRCrtcChangeNotifyMask | RROutputChangeNotifyMask);
   monitorsUnread = true;

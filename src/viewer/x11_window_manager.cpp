@@ -10,7 +10,7 @@
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 // Xlib's own handler, which prints the error and ends the process with status 1.
 static ErrorHandler xlibErrorHandler = nullptr;
-static bool glutStarting = false;
+static bool checkingWindowManager = false;
 // Set by the handler when it lets a BadWindow of GetProperty pass; read right after the request.
 static bool propertyWindowGone = false;
 
@@ -18,20 +18,21 @@ static int onXError(Display* display, XErrorEvent* error) {
   // The own connection only reads: a window manager's window or a monitor that went away between
   // two of its requests makes the second fail, and that answer is as good as any.
   if (display == ownDisplay()) return 0;
-  if (glutStarting && error->error_code == BadWindow && error->request_code == X_GetProperty) {
+  if (checkingWindowManager && error->error_code == BadWindow &&
+      error->request_code == X_GetProperty) {
     propertyWindowGone = true;
     return 0;
   }
   return xlibErrorHandler(display, error);
 }
 
-void glutInitStarts() {
+void windowManagerCheckStarts() {
   xlibErrorHandler = XSetErrorHandler(onXError);
-  glutStarting = true;
+  checkingWindowManager = true;
 }
 
-void glutInitDone() {
-  glutStarting = false;
+void windowManagerCheckEnds() {
+  checkingWindowManager = false;
 }
 
 // freeglut ends the program when XGetWindowProperty fails, even on an error the handler let pass.

@@ -78,8 +78,10 @@ class XSession:
     window) unless said otherwise.
     """
 
-    def __init__(self, binary=None):
+    def __init__(self, binary=None, options=()):
+        """options: more of Xvfb's command-line options, such as ("-extension", "GLX")."""
         self.binary = binary
+        self.options = list(options)
         self.server = None
         self.number = None
         self.conn = None
@@ -106,6 +108,7 @@ class XSession:
                     "-nolisten",
                     "tcp",
                     "-noreset",
+                    *self.options,
                 ],
                 pass_fds=(writer,),
                 stdin=subprocess.DEVNULL,

@@ -9,6 +9,7 @@
 #include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
+#include "viewer/glut_messages.h"
 #include "viewer/input.h"
 #include "viewer/monotonic_clock.h"
 #include "viewer/window_mode.h"
@@ -128,6 +129,14 @@ void glutInit(int* argc, char** argv) {
       break;
     }
   }
+}
+
+// GLUT's messages go through the program's; which functions, the startup tests check.
+void glutInitWarningFunc(void (*callback)(const char*, va_list)) {
+  record("glutInitWarningFunc(%s)", callback == onGlutWarning ? "onGlutWarning" : "other");
+}
+void glutInitErrorFunc(void (*callback)(const char*, va_list)) {
+  record("glutInitErrorFunc(%s)", callback == onGlutError ? "onGlutError" : "other");
 }
 
 int glutCreateWindow(const char* title) {

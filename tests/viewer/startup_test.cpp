@@ -34,6 +34,14 @@ int run(std::vector<std::string> arguments) {
   return runProgram(static_cast<int>(arguments.size()), argv.data());
 }
 
+// The first call recorded that starts with prefix, or "" for none.
+std::string firstCall(const std::string& prefix) {
+  for (const std::string& call : glCalls) {
+    if (call.compare(0, prefix.size(), prefix) == 0) return call;
+  }
+  return "";
+}
+
 class Startup : public ViewerTest {};
 
 TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
@@ -41,6 +49,7 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
   // The real window size differs: the first layout must still span 512 by 512.
   windowWidth = 300;
   windowHeight = 200;
+  setenv("DISPLAY", ":5", 1);
   const std::time_t before = std::time(nullptr);
   EXPECT_EQ(run({"prog", "40", "3"}), 0);
   const std::time_t after = std::time(nullptr);
@@ -49,10 +58,14 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
       "glutInitDisplayMode(18)",
       "glutInitWindowPosition(50, 50)",
       "glutInitWindowSize(512, 512)",
+      "sayXFailuresEscaped(:5)",
       "openOwnDisplay(null)",
-      "glutInitStarts()",
+      "ownDisplayHasGlx()",
+      "glutInitWarningFunc(onGlutWarning)",
+      "glutInitErrorFunc(onGlutError)",
+      "windowManagerCheckStarts()",
       "glutInit(prog 40 3)",
-      "glutInitDone()",
+      "windowManagerCheckEnds()",
       "watchMonitors()",
       "nameNextWindow(prog, Vortelle, 16x16 first of 7688)",
       "glutCreateWindow(vortelle)",
@@ -86,8 +99,8 @@ TEST_F(Startup, CallsInOrderThenSeedsFromTheClockForAFixedExtent) {
 TEST_F(Startup, ReadsOnlyTheArgumentsThatGlutLeaves) {
   onMainLoop = captureScene;
   run({"prog", "-display", ":9", "200"});
-  EXPECT_EQ(glCalls[3], "openOwnDisplay(:9)");
-  EXPECT_EQ(glCalls[5], "glutInit(prog -display :9 200)");
+  EXPECT_EQ(firstCall("openOwnDisplay("), "openOwnDisplay(:9)");
+  EXPECT_EQ(firstCall("glutInit("), "glutInit(prog -display :9 200)");
   EXPECT_EQ(seen.points, 200);
   EXPECT_EQ(seen.clumps, 8);
 }
@@ -97,7 +110,7 @@ TEST_F(Startup, RepairsTheGeometryBeforeGlutReadsIt) {
   screenWidthAnswer = 640;
   run({"prog", "-geometry", "100x100--70000+10", "200"});
   // Held where the window's corner stays a coordinate of the server, on the display's screen.
-  EXPECT_EQ(glCalls[5], "glutInit(prog -geometry 100x100--32227+10 200)");
+  EXPECT_EQ(firstCall("glutInit("), "glutInit(prog -geometry 100x100--32227+10 200)");
   // The stand-in GLUT leaves -geometry in place, so the program sees three arguments.
   EXPECT_EQ(seen.points, 500);
   EXPECT_EQ(seen.width, 512);
@@ -125,8 +138,9 @@ TEST_F(Startup, HelpThatCannotBeWrittenExitsWithOne) {
 TEST_F(Startup, GlutNamesItselfByTheEscapedNameAndTheWindowByTheGivenOne) {
   unsetenv("RESOURCE_NAME");
   run({"/usr/games/\x1b]0;pwned\a\x1b[2J", "40"});
-  EXPECT_EQ(glCalls[5], "glutInit(/usr/games/\\x1b]0;pwned\\x07\\x1b[2J 40)");
-  EXPECT_EQ(glCalls[8], "nameNextWindow(\x1b]0;pwned\a\x1b[2J, Vortelle, 16x16 first of 7688)");
+  EXPECT_EQ(firstCall("glutInit("), "glutInit(/usr/games/\\x1b]0;pwned\\x07\\x1b[2J 40)");
+  EXPECT_EQ(firstCall("nameNextWindow("),
+            "nameNextWindow(\x1b]0;pwned\a\x1b[2J, Vortelle, 16x16 first of 7688)");
 }
 
 TEST_F(Startup, TheWindowsInstanceNameIsResourceNameOrTheProgramsLastPart) {
@@ -153,7 +167,7 @@ TEST_F(Startup, TheWindowsInstanceNameIsResourceNameOrTheProgramsLastPart) {
       unsetenv("RESOURCE_NAME");
     }
     run({c.programName});
-    EXPECT_EQ(glCalls[8],
+    EXPECT_EQ(firstCall("nameNextWindow("),
               std::string("nameNextWindow(") + c.instance + ", Vortelle, 16x16 first of 7688)");
   }
   unsetenv("RESOURCE_NAME");
@@ -174,8 +188,9 @@ TEST_F(Startup, ADisplayThatCannotBeOpenedIsSaidInTheProgramsWords) {
        "no display named anywhere"},
       {{"prog", "-h"},
        "",
-       "^vortelle: no X display to open: DISPLAY is not set",
-       "an empty DISPLAY, and -h, which needs the window too"},
+       "^vortelle: no X display to open: DISPLAY is empty; start vortelle on a desktop, or name "
+       "a display with -display\n$",
+       "an empty DISPLAY is said so, and -h needs the window too"},
       {{"prog"},
        ":99\x1b]0;pwned\a",
        "^vortelle: cannot open the X display \":99\\\\x1b]0;pwned\\\\x07\"\n$",
@@ -203,6 +218,18 @@ TEST_F(Startup, ADisplayThatCannotBeOpenedIsSaidInTheProgramsWords) {
         },
         testing::ExitedWithCode(1), c.message);
   }
+}
+
+TEST_F(Startup, AServerWithoutGlxIsSaidBeforeGlutStarts) {
+  ownGlxAnswer = false;
+  EXPECT_EXIT(
+      {
+        setenv("DISPLAY", ":0", 1);
+        run({"prog", "-display", "unix/\x1b]0;pwned\a:3"});
+      },
+      testing::ExitedWithCode(1),
+      "^vortelle: the X display \"unix/\\\\x1b]0;pwned\\\\x07:3\" has no GLX extension, "
+      "which vortelle draws with\n$");
 }
 
 TEST_F(Startup, CountsThatCannotBeHeldAreRefusedWithOneLine) {

@@ -6,6 +6,7 @@
 #include "shared/scene_test.h"
 #include "viewer/frame.h"
 #include "viewer/frame_pacing.h"
+#include "viewer/glut_messages.h"
 #include "viewer/input.h"
 #include "viewer/render.h"
 #include "viewer/window_mode.h"
@@ -28,6 +29,7 @@ class ViewerFixture : public SceneFixture<Base> {
     resetPendingWindowModeState();
     resetFrameState();
     resetPacingState();
+    resetGlutMessagesState();
   }
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gl_recorder.h"
+#include "viewer/x11_connection_loss.h"
 #include "viewer/x11_display.h"
 #include "viewer/x11_event_wait.h"
 #include "viewer/x11_geometry.h"
@@ -16,6 +17,7 @@
 double refreshRateAnswer = 0.0;
 bool monitorsChangedAnswer = false;
 bool ownDisplayAnswer = true;
+bool ownGlxAnswer = true;
 int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
 bool windowManagerAnswer = true;
 std::vector<WindowChange> windowChangesAnswer;
@@ -27,6 +29,7 @@ void resetX11Recorder() {
   refreshRateAnswer = 0.0;
   monitorsChangedAnswer = false;
   ownDisplayAnswer = true;
+  ownGlxAnswer = true;
   screenWidthAnswer = 1280;
   screenHeightAnswer = 1024;
   windowManagerAnswer = true;
@@ -37,6 +40,20 @@ void resetX11Recorder() {
 }
 
 // The program's own connection.
+
+void sayXFailuresEscaped(const char* displayName) {
+  glCalls.push_back(std::string("sayXFailuresEscaped(") +
+                    (displayName != nullptr ? displayName : "null") + ")");
+}
+
+void endIfXServerGone() {
+  glCalls.push_back("endIfXServerGone()");
+}
+
+bool ownDisplayHasGlx() {
+  glCalls.push_back("ownDisplayHasGlx()");
+  return ownGlxAnswer;
+}
 
 bool openOwnDisplay(const char* name) {
   glCalls.push_back(std::string("openOwnDisplay(") + (name != nullptr ? name : "null") + ")");
@@ -128,12 +145,12 @@ void nameNextWindow(const char* instance, const char* className, const unsigned 
 
 // The window manager.
 
-void glutInitStarts() {
-  glCalls.push_back("glutInitStarts()");
+void windowManagerCheckStarts() {
+  glCalls.push_back("windowManagerCheckStarts()");
 }
 
-void glutInitDone() {
-  glCalls.push_back("glutInitDone()");
+void windowManagerCheckEnds() {
+  glCalls.push_back("windowManagerCheckEnds()");
 }
 
 bool windowManagerRuns() {

@@ -16,6 +16,8 @@ extern bool monitorsChangedAnswer;
 
 // The program's own connection: whether it opens, and the screen's size.
 extern bool ownDisplayAnswer;
+// Whether it has GLX.
+extern bool ownGlxAnswer;
 extern int screenWidthAnswer, screenHeightAnswer;
 
 // What windowManagerRuns answers.

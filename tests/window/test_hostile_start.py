@@ -165,6 +165,9 @@ class HostileStart(WindowTest):
             ("vortelle", [], environment(None),
              "vortelle: no X display to open: DISPLAY is not set; start vortelle on a desktop, "
              "or name a display with -display\n", "no display named anywhere"),
+            ("vortelle", [], environment(""),
+             "vortelle: no X display to open: DISPLAY is empty; start vortelle on a desktop, "
+             "or name a display with -display\n", "an empty DISPLAY is said so"),
         ]
         for argv0, args, env, message, why in cases:
             with self.subTest(why):
