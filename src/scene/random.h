@@ -46,7 +46,7 @@ inline int randomNext() {
 
 // Division of a result (0 to randomMax) by a fixed positive divisor as a multiplication and a
 // shift, exact for every result: n / divisor == (n * multiplier) >> shift, without overflow in 32
-// bits. The seeding kernel reduces results by extents that are not powers of two with it.
+// bits. The seeding kernel's run search reduces results with it.
 struct DrawDivisor {
   std::uint32_t multiplier;
   int shift;

@@ -1,4 +1,4 @@
-// Inside the scene library only: seeding's search where an extent is not a power of two. Runs of
+// Inside the scene library only: seeding's search wherever the mask search does not serve. Runs of
 // attempts from the current state are tested one vector at a time (nextAcceptedByRuns).
 #if defined(VORTELLE_SCENE_SEEDING_RUN_SEARCH_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef VORTELLE_SCENE_SEEDING_RUN_SEARCH_INL_H_
@@ -12,8 +12,6 @@
 #include "hwy/highway.h"
 #include "scene/max_lanes-inl.h"
 #include "scene/random.h"
-#include "scene/scene.h"
-#include "scene/seeding_draws-inl.h"
 #include "scene/seeding_draws.h"
 #include "scene/seeding_finish-inl.h"
 
@@ -22,12 +20,9 @@ namespace vortelle {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Per target, how many vectors of attempts a table of jumps holds from one state. With eight lanes
-// or fewer on x86 a table reaches 64 or 128 attempts, so that no vector waits for a state jumped
-// from the vector before it: only the found lane's jump lies between one point's state and the
-// next. With AVX-512 and elsewhere every vector is jumped from the last: on the Zen 5 a table of
-// eight vectors of 16 made AVX-512 faster at 9 x 100,000 but a few per cent slower at 8 x 500,
-// whose points the branch predictor learns.
+// How many vectors of attempts a table of jumps holds from one state. With eight lanes or fewer on
+// x86 a table reaches 64 or 128 attempts, so that no vector waits for a state jumped from the one
+// before it; wider vectors, and other architectures, jump every vector from the last.
 #if HWY_TARGET == HWY_AVX2 || HWY_TARGET == HWY_SSE4 || HWY_TARGET == HWY_SSSE3
 constexpr int runTableVectors = 16;
 #else
@@ -46,6 +41,11 @@ struct RunJumps {
   RandomJump stretch;
 };
 
+// The jump of one slot.
+HWY_INLINE RandomJump slotJump(const DrawJumpsOf<runTableSlots>& jumps, std::intptr_t slot) {
+  return {jumps.multiplier[slot], jumps.increment[slot]};
+}
+
 static void fillRunJumps(RunJumps& jumps, int lanes) {
   const int slots = runTableVectors * lanes;
   fillJumps(jumps.attempts, slots, drawsPerAttempt, 0);
@@ -59,13 +59,12 @@ static void fillRunJumps(RunJumps& jumps, int lanes) {
 // The sums of squared offsets of the attempts whose x, y and z magnitudes are drawn as dx, dy and
 // dz, one attempt per lane, modulo extents that need not be powers of two.
 #if HWY_TARGET == HWY_SCALAR
-// With one lane there are no words to pair: each remainder takes two more multiplications.
+// One lane has no two words to pair: the remainders are taken in 32 bits.
 struct RunDivisors {
   explicit RunDivisors(const AcceptedDraws&) {}
-  bool planeShiftShared() const { return false; }
 };
 
-template <bool, class D>
+template <class D>
 HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws& draws, const RunDivisors&,
                                   hn::Vec<D> dx, hn::Vec<D> dy, hn::Vec<D> dz) {
   const auto widthV = hn::Set(du, draws.width);
@@ -77,24 +76,12 @@ HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws& draws, const RunDiv
 }
 #else
 // Each 32-bit lane holds two results as words, which a remainder takes in 16-bit multiplications
-// and a sum of two squares in one multiply-add: x in the high word beside y in the low, and z in
-// the high word alone. That is about a third fewer operations per attempt than in 32-bit lanes.
+// (wordQuotient) and a sum of two squares in one multiply-add: x in the high word beside y in the
+// low, and z in the high word alone.
 struct RunDivisors {
   // Per word: x's divisor high, y's low; z's high, 0 low (a quotient of 0 whatever the word).
   std::uint32_t planeMagic, planeScale, planeExtent;
   std::uint32_t depthMagic, depthScale, depthExtent;
-  // The scales as shifts, by the same count in every word: z's, and x's and y's where one count
-  // serves both (as in full HD, whose extents lie between the same two powers of two), else -1.
-  int depthShift, planeShift;
-
-  // The count a divisor's scale shifts by; any where its quotient is always 0.
-  static int shiftOf(const WordDivisor& divisor) {
-    int shift = 0;
-    while (shift < 16 && (1u << (16 - shift)) > divisor.scale) ++shift;
-    return divisor.magic == 0 ? -1 : shift;
-  }
-
-  bool planeShiftShared() const { return planeShift >= 0; }
 
   explicit RunDivisors(const AcceptedDraws& draws) {
     const WordDivisor x = wordDivisor(static_cast<int>(draws.width));
@@ -108,33 +95,30 @@ struct RunDivisors {
     depthMagic = words(x.magic, 0);
     depthScale = words(x.scale, 0);
     depthExtent = words(x.extent, 0);
-    const int xShift = shiftOf(x), yShift = shiftOf(y);
-    depthShift = xShift < 0 ? 0 : xShift;
-    planeShift =
-        xShift < 0 ? (yShift < 0 ? 0 : yShift) : (yShift < 0 || yShift == xShift ? xShift : -1);
   }
 };
 
-// Every word of results less its quotient by its divisor's extent, as wordQuotient has it; the
-// second product is a shift by shift where byShift, a third of its latency.
-template <bool byShift, class DW>
+// Every word of results less its quotient by its divisor's extent, as wordQuotient has it.
+template <class DW>
 HWY_INLINE hn::Vec<DW> wordRemainders(DW dw, hn::Vec<DW> results, std::uint32_t magic,
-                                      std::uint32_t scale, int shift, std::uint32_t extent) {
+                                      std::uint32_t scale, std::uint32_t extent) {
   const hn::Repartition<std::uint32_t, DW> du;
   const auto words = [&](std::uint32_t pair) { return hn::BitCast(dw, hn::Set(du, pair)); };
-  const auto high = hn::MulHigh(results, words(magic));
-  hn::Vec<DW> quotients;
-  if constexpr (byShift) {
-    (void)scale;
-    quotients = hn::ShiftRightSame(high, shift);
-  } else {
-    (void)shift;
-    quotients = hn::MulHigh(high, words(scale));
-  }
+  const auto quotients = hn::MulHigh(hn::MulHigh(results, words(magic)), words(scale));
   return hn::Sub(results, hn::Mul(quotients, words(extent)));
 }
 
-template <bool planeShiftShared, class D>
+// Per 32-bit lane, the sum of the squares of its two words, each below 2^15.
+template <class DI, class DW>
+HWY_INLINE hn::Vec<DI> wordSquares(DI di, DW, hn::Vec<DW> words) {
+  const hn::Repartition<std::int16_t, DI> ds;
+  const auto signedWords = hn::BitCast(ds, words);
+  auto odd = hn::Zero(di);
+  const auto even = hn::ReorderWidenMulAccumulate(di, signedWords, signedWords, hn::Zero(di), odd);
+  return hn::RearrangeToOddPlusEven(even, odd);
+}
+
+template <class D>
 HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws&, const RunDivisors& divisors,
                                   hn::Vec<D> dx, hn::Vec<D> dy, hn::Vec<D> dz) {
   const hn::Repartition<std::uint16_t, D> dw;
@@ -144,24 +128,21 @@ HWY_INLINE hn::Vec<D> attemptSums(D du, const AcceptedDraws&, const RunDivisors&
   const auto plane = hn::And(
       hn::OddEven(hn::BitCast(dw, dx), hn::BitCast(dw, hn::ShiftRight<resultShift>(dy))), results);
   const auto planeOffsets = hn::ShiftRight<planeShift>(
-      wordRemainders<planeShiftShared>(dw, plane, divisors.planeMagic, divisors.planeScale,
-                                       divisors.planeShift, divisors.planeExtent));
+      wordRemainders(dw, plane, divisors.planeMagic, divisors.planeScale, divisors.planeExtent));
   const auto depth =
       hn::And(hn::BitCast(dw, dz), hn::BitCast(dw, hn::Set(du, std::uint32_t{randomMax} << 16)));
   const auto depthOffsets =
-      wordRemainders<true>(dw, depth, divisors.depthMagic, divisors.depthScale, divisors.depthShift,
-                           divisors.depthExtent);
+      wordRemainders(dw, depth, divisors.depthMagic, divisors.depthScale, divisors.depthExtent);
   return hn::BitCast(du,
                      hn::Add(wordSquares(di, dw, planeOffsets), wordSquares(di, dw, depthOffsets)));
 }
 #endif
 
-// Modulo an extent other than a power of two testing every attempt ahead of the points would take
-// three times the draws the points reach, at a dearer remainder than a mask. There the attempts
-// from the current state are tested a vector at a time, lane j of slot k being attempt k + j of
-// the stretch; the first lane accepted is the attempt seedPoint would accept. Returns the state
-// before that attempt and leaves state after the point's last draw.
-template <bool planeShiftShared>
+// Testing every attempt ahead, as the mask search does, would take three times the draws the points
+// reach, each at a remainder's cost. Here the attempts from the current state are tested a vector
+// at a time, lane j of slot k being attempt k + j of the stretch; the first lane accepted is the
+// attempt seedPoint would accept. Returns the state before that attempt and leaves state after the
+// point's last draw.
 HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
                                             const RunDivisors& divisors, std::int32_t squareLimit,
                                             std::uint32_t& state) {
@@ -177,9 +158,8 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const Accepte
         return hn::Add(hn::Mul(hn::Load(du, pair.multiplier + slot), baseV),
                        hn::Load(du, pair.increment + slot));
       };
-      const auto sum = attemptSums<planeShiftShared>(
-          du, draws, divisors, drawn(jumps.magnitudes[xPair]), drawn(jumps.magnitudes[yPair]),
-          drawn(jumps.magnitudes[zPair]));
+      const auto sum = attemptSums(du, draws, divisors, drawn(jumps.magnitudes[xPair]),
+                                   drawn(jumps.magnitudes[yPair]), drawn(jumps.magnitudes[zPair]));
       return hn::Lt(hn::BitCast(di, sum), pastLimit);
     };
     for (int slot = 0; slot < runTableVectors * lanes; slot += lanes) {
@@ -187,47 +167,22 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const Accepte
       if (lane >= 0) {
         // The next point starts one jump from here, so that the chain from point to point is as
         // short as it can be.
-        state = jumpState(laneJump(jumps.nextPoints, slot + lane), base);
-        return jumpState(laneJump(jumps.attempts, slot + lane), base);
+        state = jumpState(slotJump(jumps.nextPoints, slot + lane), base);
+        return jumpState(slotJump(jumps.attempts, slot + lane), base);
       }
     }
     base = jumpState(jumps.stretch, base);
   }
 }
 
-// Lays out every point of every clump, each from the state before its accepted attempt, which
-// nextStart gives in order, for extents other than powers of two.
-template <class NextStart>
-HWY_INLINE void layOutPoints(const AcceptedDraws& draws, NextStart&& nextStart) {
-  // Lanes past the last point of a batch are computed on and never stored.
-  WaitingPoints waiting = {};
-  int count = 0;
-  const int clumpTotal = clumpCount, points = pointsPerClump;
-  std::uint32_t start = randomState;
-  for (int c = 0; c < clumpTotal; ++c) {
-    for (int j = 0; j < points; ++j) {
-      start = nextStart();
-      waitForFinish<false>(waiting, count, draws, start, c, j, points);
-    }
-  }
-  randomState = jumpState(draws.jumps[pointDraws], start);
-}
-
-// Here the search is given to layOutPoints as a callback, which measured no slower than the loop
-// written out.
-HWY_INLINE void seedPointsByRuns(const RunJumps& jumps, const AcceptedDraws& draws,
-                                 std::int32_t squareLimit) {
-  std::uint32_t state = randomState;
+HWY_INLINE void seedPointsByRuns(const AcceptedDraws& draws, std::int32_t squareLimit) {
+  RunJumps jumps;
+  fillRunJumps(jumps, static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>())));
   const RunDivisors divisors(draws);
-  if (divisors.planeShiftShared()) {
-    layOutPoints(draws, [&]() {
-      return nextAcceptedByRuns<true>(jumps, draws, divisors, squareLimit, state);
-    });
-  } else {
-    layOutPoints(draws, [&]() {
-      return nextAcceptedByRuns<false>(jumps, draws, divisors, squareLimit, state);
-    });
-  }
+  std::uint32_t state = randomState;
+  layOutPoints<false>(draws, [&]() VORTELLE_INLINE_LAMBDA {
+    return nextAcceptedByRuns(jumps, draws, divisors, squareLimit, state);
+  });
 }
 
 }  // namespace HWY_NAMESPACE

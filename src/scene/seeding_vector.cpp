@@ -3,18 +3,14 @@
 // once per instruction set and dispatched at run time to the widest one the machine has.
 //
 // Every point goes through three stages; only the first is sequential from point to point.
-// 1. Search: find the point's accepted attempt, as the state before it. Where both extents are
-//    powers of two (seedPointsByMask, seeding_mask_search-inl.h) every attempt of a stretch of
-//    the sequence ahead is tested at once into bitmaps and the points walk the bits; elsewhere
+// 1. Search: find the point's accepted attempt, as the state before it. In small windows of powers
+//    of two (seedPointsByMask, seeding_mask_search-inl.h) every attempt of a stretch of the
+//    sequence ahead is tested at once into bitmaps and the points walk the bits; elsewhere
 //    (seedPointsByRuns, seeding_run_search-inl.h) runs of attempts from the current state are
 //    tested one vector at a time.
-// 2. Accept attempts (acceptAttempts, seeding_finish-inl.h): the accepted attempt's offsets and
-//    the point's final z draw, a vector of points at a time, each draw one jump from the state
-//    before the attempt.
-// 3. Finish points (finishPoints, seeding_finish-inl.h): the rest of seedPoint after acceptance,
-//    in doubles.
-// Accepted points wait in a batch (waitForFinish) until a vector of them can go through 2 and 3.
-// The draws all stages share are in seeding_draws-inl.h.
+// 2. Accept attempts (acceptAttempts) and 3. finish points (finishPoints), in
+//    seeding_finish-inl.h: a vector of accepted points at a time, each draw one jump from the
+//    state before the attempt, then the rest of seedPoint after acceptance.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "scene/seeding_vector.cpp"
 #include "scene/seeding_vector.h"
@@ -23,52 +19,31 @@
 
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
-#include "scene/random.h"
 #include "scene/scene.h"
 #include "scene/seeding_acceptance.h"
-#include "scene/seeding_draws-inl.h"
+#include "scene/seeding_finish-inl.h"
 #include "scene/seeding_mask_search-inl.h"
 #include "scene/seeding_run_search-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace vortelle {
 namespace HWY_NAMESPACE {
-namespace hn = hwy::HWY_NAMESPACE;
-
-// An extent that a mask of the draw's 15 bits reduces: a power of two no larger than 2^15. Beyond
-// that the mask would reach the state's bit 31, which a draw leaves out.
-static bool reducedByMask(int extent) {
-  return (extent & (extent - 1)) == 0 && extent <= drawCount;
-}
 
 void seedPointsVector(int width, int height) {
+  if (clumpCount <= 0 || pointsPerClump <= 0) return;
   const AcceptedDraws draws = acceptedDraws(width, height);
   const std::int32_t squareLimit = acceptedSquareLimit(width, height);
-  if (clumpCount <= 0 || pointsPerClump <= 0) return;
-  const int lanes = static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>()));
-  if (reducedByMask(width) && reducedByMask(height)) {
-    MaskJumps jumps;
-    fillMaskJumps(jumps, lanes);
 #if HWY_TARGET != HWY_SCALAR
-    if (searchedInWords(width, height)) {
-      if (width == height) {
-        seedPointsByMask<true, true>(jumps, draws, squareLimit);
-      } else {
-        seedPointsByMask<false, true>(jumps, draws, squareLimit);
-      }
-      return;
-    }
-#endif
+  if (searchedByMask(width, height)) {
     if (width == height) {
-      seedPointsByMask<true, false>(jumps, draws, squareLimit);
+      seedPointsByMask<true>(draws, squareLimit);
     } else {
-      seedPointsByMask<false, false>(jumps, draws, squareLimit);
+      seedPointsByMask<false>(draws, squareLimit);
     }
-  } else {
-    RunJumps jumps;
-    fillRunJumps(jumps, lanes);
-    seedPointsByRuns(jumps, draws, squareLimit);
+    return;
   }
+#endif
+  seedPointsByRuns(draws, squareLimit);
 }
 
 const char* seedPointsTarget() {
