@@ -45,6 +45,8 @@ struct Group {
 #else
 template <class D>
 struct Group {
+  // Written out so that it takes this target's attributes, as Highway's vectors need.
+  Group() {}
   hn::Vec<D> px, py, pz, vx, vy, vz, fx, fy, fz, k;
   Doubles<D> low, high;
 };
@@ -471,8 +473,8 @@ HWY_INLINE void twoClumpSlots(D d, Group<D>& oldest, Group<D>& middle, Group<D>&
 }
 
 // Steps the points of one clump's swarm through the pipeline of one or two clumps, from the
-// first point while two vectors remain at least; returns the first point after them. Not inlined,
-// so that it leaves the spans' code as it is.
+// first point while two vectors remain at least; returns the first point after them. Not inlined:
+// beside the spans it made their code slower.
 template <class D>
 HWY_NOINLINE int stepPipeline(D d, Body* points, int count) {
   const int lanes = static_cast<int>(hn::Lanes(d));
@@ -547,8 +549,9 @@ HWY_INLINE int stepRuns(D d, Body* points, int first, int count, bool prefetch) 
 }
 
 // The whole spans of the count points, in the shape this target runs at this many clumps; returns
-// the first point after them, fewer than a span from the end. The AVX-512 targets, with 32
-// registers, run two spans side by side from manyClumps on, and the pipeline below.
+// the first point after them, fewer than a span from the end. From manyClumps on the AVX-512
+// targets run two spans side by side, twice the work ready for the divider in every phase, which
+// their 32 registers hold with few spills; below that, the pipeline above.
 template <class D>
 HWY_NOINLINE int stepWholeSpans(D d, Body* points, int count, bool many) {
   int first = 0;
