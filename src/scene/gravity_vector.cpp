@@ -352,8 +352,10 @@ HWY_INLINE void stepGroups(D d, Body* points, Group<D> (&g)[spans][groups]) {
   const int last = clumpCount - 1;
 #pragma GCC unroll 2
   for (int s = 0; s < spans; ++s) {
-#pragma GCC unroll 3
-    for (int i = 0; i < groups; ++i) loadPoints(d, points + (s * groups + i) * lanes, g[s][i]);
+    Body* at = points + s * groups * lanes;
+    loadPoints(d, at, g[s][0]);
+    loadPoints(d, at + lanes, g[s][1]);
+    loadPoints(d, at + 2 * lanes, g[s][2]);
   }
 #pragma GCC unroll 2
   for (int s = 0; s < spans; ++s) {
@@ -396,8 +398,10 @@ HWY_INLINE void stepGroups(D d, Body* points, Group<D> (&g)[spans][groups]) {
   }
 #pragma GCC unroll 2
   for (int s = 0; s < spans; ++s) {
-#pragma GCC unroll 3
-    for (int i = 0; i < groups; ++i) storePoints(d, g[s][i], points + (s * groups + i) * lanes);
+    Body* at = points + s * groups * lanes;
+    storePoints(d, g[s][0], at);
+    storePoints(d, g[s][1], at + lanes);
+    storePoints(d, g[s][2], at + 2 * lanes);
   }
 }
 
