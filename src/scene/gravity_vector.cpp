@@ -181,12 +181,11 @@ HWY_INLINE void storeFields(D d, V a0, V a1, V a2, V a3, V b0, V b1, V b2, V b3,
   storeRows(d, a2, b2, points + 2);
   storeRows(d, a3, b3, points + 3);
 }
-
 #endif
 
-#if HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
 // The lengths of scalable vectors are known only when the program runs: their points are
-// gathered and scattered, field by field.
+// gathered and scattered, field by field, as is the one-lane fallback's single point.
 template <class D>
 HWY_INLINE hn::Vec<hn::RebindToSigned<D>> bodyOffsets(D d) {
   const hn::RebindToSigned<D> di;
@@ -198,14 +197,7 @@ HWY_INLINE hn::Vec<hn::RebindToSigned<D>> bodyOffsets(D d) {
 // Position and velocity of a vector of consecutive points, lane i holding point i.
 template <class D>
 HWY_INLINE void loadPoints(D d, Body* points, Group<D>& g) {
-#if HWY_TARGET == HWY_SCALAR
-  g.px = hn::LoadU(d, &points->position[0]);
-  g.py = hn::LoadU(d, &points->position[1]);
-  g.pz = hn::LoadU(d, &points->position[2]);
-  g.vx = hn::LoadU(d, &points->velocity[0]);
-  g.vy = hn::LoadU(d, &points->velocity[1]);
-  g.vz = hn::LoadU(d, &points->velocity[2]);
-#elif HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
   const auto offsets = bodyOffsets(d);
   g.px = hn::GatherIndex(d, &points->position[0], offsets);
   g.py = hn::GatherIndex(d, &points->position[1], offsets);
@@ -230,17 +222,7 @@ HWY_INLINE void loadPoints(D d, Body* points, Group<D>& g) {
 // Position, velocity and pull back into the points; mass is left alone.
 template <class D>
 HWY_INLINE void storePoints(D d, const Group<D>& g, Body* points) {
-#if HWY_TARGET == HWY_SCALAR
-  hn::StoreU(g.px, d, &points->position[0]);
-  hn::StoreU(g.py, d, &points->position[1]);
-  hn::StoreU(g.pz, d, &points->position[2]);
-  hn::StoreU(g.vx, d, &points->velocity[0]);
-  hn::StoreU(g.vy, d, &points->velocity[1]);
-  hn::StoreU(g.vz, d, &points->velocity[2]);
-  hn::StoreU(g.fx, d, &points->pull[0]);
-  hn::StoreU(g.fy, d, &points->pull[1]);
-  hn::StoreU(g.fz, d, &points->pull[2]);
-#elif HWY_HAVE_SCALABLE
+#if HWY_TARGET == HWY_SCALAR || HWY_HAVE_SCALABLE
   const auto offsets = bodyOffsets(d);
   hn::ScatterIndex(g.px, d, &points->position[0], offsets);
   hn::ScatterIndex(g.py, d, &points->position[1], offsets);
