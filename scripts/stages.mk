@@ -63,10 +63,11 @@ march-check: ; $(call stage,scripts/check-marches)
 # this machine's.
 arm64:         ; $(call stage,scripts/test-arm64)
 arm64-program: ; $(call stage,scripts/test-arm64-program)
+# valgrind over the release build's unit tests: no error, no block lost.
 memcheck: build-release ; $(call stage,scripts/test-memcheck build)
-# Both build build-package/, so install-and-package comes after arm64-program (its lane).
+# It and arm64-program both build build-package/, so their lane runs them one after the other.
 install-and-package: build-release ; $(call stage,scripts/test-install build)
-# The README's headless command, exactly as written there.
+# The README's headless command as written there: a window, Esc, status 0.
 headless: ; $(call stage,scripts/test-headless)
 
 # Each stage of a lane after the one before it, when every stage runs; a stage asked for by
