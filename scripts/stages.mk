@@ -78,8 +78,9 @@ ifeq ($(filter-out all,$(MAKECMDGOALS)),)
 $(call after_each_other,$(windows))
 $(call after_each_other,$(sanitizers))
 $(call after_each_other,$(processor))
-# Beside the window tiers on fewer than four cores, the fuzzer would get a fraction of a core.
+# On fewer than four cores, beside the processor's lane, the fuzzer would get a fraction of a
+# core: there it waits for that lane to end.
 ifeq ($(shell test $(JOBS) -lt 4 && echo few),few)
-tests-fuzz: | tests-sanitize
+tests-fuzz: | $(lastword $(processor))
 endif
 endif
