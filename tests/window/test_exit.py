@@ -93,7 +93,7 @@ class Exit(WindowTest):
         self.addCleanup(shutil.rmtree, bare)
         for tool in ("bash", "dirname", "id"):
             os.symlink(shutil.which(tool), os.path.join(bare, tool))
-        get_it = "sudo apt-get install xvfb" if os.geteuid() else "apt-get install xvfb"
+        get_it = "sudo apt-get install xvfb xauth" if os.geteuid() else "apt-get install xvfb xauth"
         for path in (os.environ["PATH"], bare):
             with self.subTest(path=path):
                 before = os.stat(RUN_CACHE).st_mtime_ns if os.path.exists(RUN_CACHE) else None
@@ -101,7 +101,7 @@ class Exit(WindowTest):
                 self.assertNotEqual(done.returncode, 0)
                 lines = done.stderr.splitlines()
                 self.assertEqual(len(lines), 1, done.stderr)
-                said = r"^vortelle: no X display .*, or headless as: xvfb-run scripts/run 200 3"
+                said = r"^vortelle: no X display .*, or headless as: xvfb-run -a scripts/run 200 3"
                 self.assertRegex(lines[0], said)
                 hint = f" (xvfb-run is not installed; get it with: {get_it})"
                 if shutil.which("xvfb-run", path=path):
