@@ -15,6 +15,7 @@ import time
 
 from harness.desktops import DESKTOPS, DesktopSession, enter_namespaces
 from harness.picture import BLACK, GREEN
+from harness.program import exit_limit
 from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH
 from harness.waiting import wait_until
 from harness.window_test import WindowTest, main
@@ -120,9 +121,13 @@ class UnderDesktop(WindowTest):
 
         if self.desktop.can_minimise:
             self.check_minimised(program, window)
+        else:
+            show("minimised", f"not tried: {self.desktop.name} cannot minimise an X window")
 
         self.key(window, "Escape")
-        self.assertEqual(program.wait(5), 0, program.stderr())
+        started = time.monotonic()
+        self.assertEqual(program.wait(exit_limit(1.0) + 4), 0, program.stderr())
+        self.assertLess(time.monotonic() - started, exit_limit(1.0), "Esc took too long")
         self.assertEqual(program.stdout(), "")
         self.assertEqual(len(program.frame_rates()), len(program.stderr().splitlines()),
                          program.stderr())
