@@ -22,7 +22,8 @@ from harness.window_test import WindowTest, main
 
 FPS_LEAST, FPS_MOST = 50, 66
 REPORT_EVERY_MS = 500
-RATE_SECONDS = 1.7  # two or three whole reports after the one it starts within
+REPORTS = 2
+RATE_TIMEOUT = 5  # seconds: a program that stops drawing fails here
 CYCLES = 3
 # Measured over this long, a minimised window may use under 5 % of one core.
 QUIET_SECONDS = 1.5
@@ -134,12 +135,20 @@ class UnderDesktop(WindowTest):
         self.x.wait_no_window()
 
     def check_frame_rate(self, program):
-        before = len(program.frame_rates())
-        time.sleep(RATE_SECONDS)
-        # The first report counts frames from before the measurement began.
-        rates = [fps for _, _, fps in program.frame_rates()[before + 1 :]]
+        """Two whole reports of freeglut's, after the one the measurement began within: a frame
+        that came late shows as a report over a longer time, so it counts too."""
+        first = len(program.frame_rates()) + 1
+
+        def reported():
+            found = program.frame_rates()
+            return found[first : first + REPORTS] if len(found) >= first + REPORTS else None
+
+        try:
+            reports = wait_until(reported, RATE_TIMEOUT, f"{REPORTS} more frame-rate reports")
+        except AssertionError as e:
+            raise AssertionError(f"{e}: {program.stderr()[-300:]!r}") from None
+        rates = [fps for _, _, fps in reports]
         show("frames/s", rates)
-        self.assertGreaterEqual(len(rates), 2, f"too few reports: {program.stderr()[-500:]!r}")
         self.assertGreaterEqual(min(rates), FPS_LEAST)
         self.assertLessEqual(max(rates), FPS_MOST)
 
