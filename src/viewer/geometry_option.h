@@ -1,9 +1,7 @@
 #pragma once
 
-// The largest window side taken. The X libraries and Mesa's software renderer serve a window of
-// 16384 by 16384 (a GiB of pixels); one of 32767 by 32767 ends in an abort in xcb or a crash in
-// Mesa, 65535 by 65535 in a crash.
-inline constexpr int largestWindowSide = 16384;
+// largestWindowSide, the largest window side taken.
+#include "viewer/window_mode.h"
 
 // Window coordinates travel to the X server as 16-bit signed numbers; GLUT sends what it is given
 // and a place beyond that range wraps around (+65600 lands at 64).

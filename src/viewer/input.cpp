@@ -62,14 +62,14 @@ static void changeClumpCount(int count) {
     reportStorageRefusal(count, pointsPerClump, "keeping the current scene");
     return;
   }
-  layoutPending = 1;
+  layoutPending = true;
 }
 
 void onKeyboard(unsigned char key, int /*x*/, int /*y*/) {
   if (key == 27) {
     quitProgram(0);
   } else if (key == '0') {
-    layoutPending = 1;
+    layoutPending = true;
   } else if (key >= '1' && key <= '9') {
     changeClumpCount(key - '0');
   } else if (key == 'f' || key == 'w') {

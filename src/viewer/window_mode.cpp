@@ -1,10 +1,14 @@
 #include "viewer/window_mode.h"
 
+#include <algorithm>
+
 #include "scene/scene.h"
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
+#include "viewer/window_visibility.h"
 #include "viewer/x11_geometry.h"
 #include "viewer/x11_window_manager.h"
+#include "viewer/x11_window_watch.h"
 
 int savedWindowX = savedWindowXAtStart;
 int savedWindowY = savedWindowYAtStart;
@@ -27,7 +31,7 @@ void resetPendingWindowModeState() {
 void askForWindowMode(unsigned char key) {
   windowModePending = key;
   // A window that cannot be seen draws no frame to carry the request out.
-  if (windowVisible == 0) runPendingWindowMode();
+  if (windowHidden()) runPendingWindowMode();
 }
 
 void runPendingWindowMode() {
@@ -68,14 +72,29 @@ void restoreWindow() {
   placeCurrentWindowByInside();
   glutPositionWindow(savedWindowX, savedWindowY);
   glutReshapeWindow(savedWindowWidth, savedWindowHeight);
+  // A window manager that died leaves its full-screen state on the window, and the next one to
+  // start would honour it: with none to ask, the window leaves that state itself.
+  if (!windowManagerRuns()) removeFullScreenState();
+}
+
+bool windowTooLarge = windowTooLargeAtStart;
+
+void resetWindowSizeState() {
+  windowTooLarge = windowTooLargeAtStart;
 }
 
 void onReshape(int width, int height) {
+  limitCurrentWindowSize(largestWindowSide);
+  windowTooLarge = width > largestWindowSide || height > largestWindowSide;
+  if (windowTooLarge) {
+    glutReshapeWindow(std::min(width, largestWindowSide), std::min(height, largestWindowSide));
+    return;
+  }
   windowHeight = height;
   windowWidth = width;
   glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   // A new size may be full screen on another monitor.
-  refreshPeriodStale = 1;
+  refreshPeriodStale = true;
 }

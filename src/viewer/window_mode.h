@@ -4,6 +4,10 @@
 inline constexpr int startWindowX = 50;
 inline constexpr int startWindowY = 50;
 inline constexpr int startWindowSide = 512;
+// The largest window side taken. The X libraries and Mesa's software renderer serve a window of
+// 16384 by 16384 (a GiB of pixels); one of 32767 by 32767 ends in an abort in xcb or a crash in
+// Mesa, 65535 by 65535 in a crash.
+inline constexpr int largestWindowSide = 16384;
 
 // Window place and size from just before the latest switch to full screen; before the first, the
 // start-up ones.
@@ -33,5 +37,13 @@ void enterFullScreen();
 // The key w: back to the place and size that f saved.
 void restoreWindow();
 
-// The reshape callback: the drawing area's new size, for the viewport and the next layout.
+// true while the window is larger than largestWindowSide on a side, as another client can make it
+// where no window manager holds it to its size hints: it is asked back within them, and no frame
+// is drawn until it is.
+extern bool windowTooLarge;
+inline constexpr bool windowTooLargeAtStart = false;
+void resetWindowSizeState();
+
+// The reshape callback: the drawing area's new size, for the viewport and the next layout; a
+// window too large is asked back to the largest size within the limit instead.
 void onReshape(int width, int height);

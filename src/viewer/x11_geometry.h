@@ -7,3 +7,6 @@
 // Asks the window manager to take the next place requested for the current window as that of its
 // inside, not of the frame around it.
 void placeCurrentWindowByInside();
+
+// Gives the current window's size hints a largest size of side by side, once for each window.
+void limitCurrentWindowSize(int side);

@@ -211,6 +211,15 @@ class XSession:
         wait_until(ready, timeout, f"{name} to take over the screen", interval=0.05)
         return self
 
+    def kill_window_manager(self):
+        """Kills the window manager as a crash would (SIGKILL), and waits until the server has
+        closed its connection: its check window is gone and its frames have let go of the
+        windows, which the server puts back on the root."""
+        os.killpg(self.window_manager.pid, signal.SIGKILL)
+        self.window_manager.wait()
+        self.window_manager = None
+        wait_until(lambda: not self._supporting_wm_check(), 5, "the window manager's check gone")
+
     def _supporting_wm_check(self):
         # A window manager names a window of its own on the root and on that window itself.
         check = self.conn.intern_atom("_NET_SUPPORTING_WM_CHECK")

@@ -10,7 +10,10 @@
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/render.h"
+#include "viewer/window_mode.h"
+#include "viewer/window_visibility.h"
 #include "viewer_fixture.h"
+#include "x11_recorder.h"
 
 namespace {
 
@@ -43,17 +46,39 @@ TEST_F(Frame, SinglePointDrawsNothingVisibleButStillAdvances) {
   EXPECT_EQ(glCalls.size(), 19u) << "the calls around an empty batch, and one vertex";
 }
 
-TEST_F(Frame, FrameDrawnWhileCountedHiddenPutsTheIdleCallbackBack) {
-  // A report of the window shown again can go missing; a drawn frame shows it can be seen.
-  installedCallbacks.idle = onIdle;
+TEST_F(Frame, FrameDrawnWhileCountedHiddenCountsTheWindowShown) {
+  // A report of the window shown again can go missing; a frame GLUT draws shows it can be seen.
   clumpCount = 0;
   onVisibility(GLUT_NOT_VISIBLE);
+  onDisplay();
+  EXPECT_TRUE(glutReportsVisible);
+  EXPECT_FALSE(windowHidden());
+}
+
+TEST_F(Frame, NothingIsDrawnWhileTheWindowIsTooLarge) {
+  setUpScene(3, 3, 512, 512, 1);
+  const std::uint64_t before = hashScene();
+  onReshape(32767, 32767);
+  glCalls.clear();
+  onDisplay();
+  EXPECT_EQ(glCalls, std::vector<std::string>{}) << "no GL call: Mesa sizes its buffers by then";
+  EXPECT_EQ(hashScene(), before);
+  onReshape(16384, 16384);
   glCalls.clear();
   onDisplay();
   ASSERT_FALSE(glCalls.empty());
-  EXPECT_EQ(glCalls.front(), "glutIdleFunc(onIdle)");
-  EXPECT_EQ(installedCallbacks.idle, onIdle);
-  EXPECT_EQ(windowVisible, 1);
+  EXPECT_EQ(glCalls.back(), "glutSwapBuffers()");
+}
+
+TEST_F(Frame, AWindowMadeTooLargeBeforeGlutHeardOfItIsNotDrawn) {
+  // The own connection's report came after GLUT had read its events for the frame.
+  clumpCount = 0;
+  watchedWidthAnswer = 32767;
+  watchedHeightAnswer = 4000;
+  onDisplay();
+  EXPECT_EQ(glCalls, (std::vector<std::string>{"limitCurrentWindowSize(16384)",
+                                               "glutReshapeWindow(16384, 4000)"}));
+  EXPECT_TRUE(windowTooLarge);
 }
 
 }  // namespace

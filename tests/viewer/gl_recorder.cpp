@@ -12,6 +12,7 @@
 #include "viewer/input.h"
 #include "viewer/monotonic_clock.h"
 #include "viewer/window_mode.h"
+#include "viewer/window_visibility.h"
 #include "x11_recorder.h"
 
 std::vector<std::string> glCalls;
@@ -59,7 +60,6 @@ static const char* nameOf(Function function) {
     if (function == onPosition) return "onPosition";
   } else if constexpr (std::is_same_v<Function, void (*)(int)>) {
     if (function == onVisibility) return "onVisibility";
-    if (function == onFrameTimer) return "onFrameTimer";
   } else if constexpr (std::is_same_v<Function, void (*)(unsigned char, int, int)>) {
     if (function == onKeyboard) return "onKeyboard";
   } else if constexpr (std::is_same_v<Function, void (*)(int, int, int, int)>) {

@@ -112,7 +112,8 @@ const BurstCase burstCases[] = {
      true,
      4,
      {},
-     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"},
+     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)",
+      "windowManagerRuns()"},
      "of f and w only the last, as the frame begins"},
     // f finds the window as wide as the screen (both 0 here) and only compares.
     {"wwf",

@@ -73,7 +73,8 @@ TEST_F(Render, AspectFollowsTheWindowAndNeverDividesByZero) {
     SCOPED_TRACE(c.why);
     onReshape(c.width, c.height);
     EXPECT_EQ(glCalls,
-              (std::vector<std::string>{"glViewport(0, 0, " + std::to_string(c.width) + ", " +
+              (std::vector<std::string>{"limitCurrentWindowSize(16384)",
+                                        "glViewport(0, 0, " + std::to_string(c.width) + ", " +
                                             std::to_string(c.height) + ")",
                                         "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()"}));
     EXPECT_EQ(windowWidth, c.width);

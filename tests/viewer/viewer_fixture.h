@@ -9,6 +9,7 @@
 #include "viewer/input.h"
 #include "viewer/render.h"
 #include "viewer/window_mode.h"
+#include "viewer/window_visibility.h"
 
 // Puts every process-wide variable of the viewer back to its start value, each group by the reset
 // beside its definitions, and those of the scene as SceneFixture does. Base is the gtest fixture
@@ -25,6 +26,8 @@ class ViewerFixture : public SceneFixture<Base> {
     resetPendingWindowModeState();
     resetFrameState();
     resetPacingState();
+    resetVisibilityState();
+    resetWindowSizeState();
   }
 };
 

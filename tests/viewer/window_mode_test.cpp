@@ -13,6 +13,7 @@
 #include "viewer/frame_pacing.h"
 #include "viewer/gl.h"
 #include "viewer/input.h"
+#include "viewer/window_visibility.h"
 #include "viewer_fixture.h"
 #include "x11_recorder.h"
 
@@ -50,15 +51,16 @@ const WindowCase windowCases[] = {
     {"w before any f restores the start-up geometry",
      "w",
      300,
-     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)"}},
+     {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)", "glutReshapeWindow(512, 512)",
+      "windowManagerRuns()"}},
     {"f saves then goes full screen; w restores what f saved", "fw", 300,
      join({saveAndGoFullScreen,
            {"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
-            "glutReshapeWindow(300, 400)"}})},
+            "glutReshapeWindow(300, 400)", "windowManagerRuns()"}})},
     {"a window as wide as the screen counts as full screen", "fw", 1280,
      join({compareWidthsOnly,
            {"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)",
-            "glutReshapeWindow(512, 512)"}})},
+            "glutReshapeWindow(512, 512)", "windowManagerRuns()"}})},
 };
 
 // A key, then the start of the frame that carries out a window key.
@@ -101,7 +103,7 @@ TEST_F(WindowMode, OnlyTheLastOfTheWindowKeysBeforeAFrameIsCarriedOut) {
   runPendingWindowMode();
   EXPECT_EQ(glCalls,
             (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
-                                      "glutReshapeWindow(300, 400)"}));
+                                      "glutReshapeWindow(300, 400)", "windowManagerRuns()"}));
   glCalls.clear();
   runPendingWindowMode();
   EXPECT_TRUE(glCalls.empty()) << "carried out once";
@@ -109,20 +111,26 @@ TEST_F(WindowMode, OnlyTheLastOfTheWindowKeysBeforeAFrameIsCarriedOut) {
   setUpScene(0, 0, 512, 512, 1);
   onKeyboard('w', 0, 0);
   onDisplay();
-  ASSERT_GE(glCalls.size(), 4u);
-  EXPECT_EQ(std::vector<std::string>(glCalls.begin(), glCalls.begin() + 4),
+  ASSERT_GE(glCalls.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(glCalls.begin(), glCalls.begin() + 5),
             (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
-                                      "glutReshapeWindow(300, 400)",
+                                      "glutReshapeWindow(300, 400)", "windowManagerRuns()",
                                       "glClear(GL_COLOR_BUFFER_BIT|GL_DEPTH_BUFFER_BIT)"}));
 }
 
 TEST_F(WindowMode, AWindowKeyWhileNoFrameIsDrawnActsAtOnce) {
-  windowVisible = 0;
-  onKeyboard('w', 0, 0);
-  EXPECT_EQ(glCalls,
-            (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(50, 50)",
-                                      "glutReshapeWindow(512, 512)"}));
-  EXPECT_EQ(windowModePending, 0);
+  // Unmapped as GLUT reports it, or minimised and still mapped as the properties mark it.
+  for (const bool glutSaysHidden : {true, false}) {
+    SCOPED_TRACE(glutSaysHidden ? "GLUT's report" : "the window manager's mark");
+    glutReportsVisible = !glutSaysHidden;
+    markedHidden = !glutSaysHidden;
+    glCalls.clear();
+    onKeyboard('w', 0, 0);
+    EXPECT_EQ(glCalls, (std::vector<std::string>{
+                           "placeCurrentWindowByInside()", "glutPositionWindow(50, 50)",
+                           "glutReshapeWindow(512, 512)", "windowManagerRuns()"}));
+    EXPECT_EQ(windowModePending, 0);
+  }
 }
 
 TEST_F(WindowMode, WithoutAWindowManagerFullScreenTakesTheScreenItself) {
@@ -135,11 +143,45 @@ TEST_F(WindowMode, WithoutAWindowManagerFullScreenTakesTheScreenItself) {
             (std::vector<std::string>{"windowManagerRuns()", "glutGet(GLUT_SCREEN_WIDTH)",
                                       "glutGet(GLUT_SCREEN_HEIGHT)", "glutPositionWindow(0, 0)",
                                       "glutReshapeWindow(1280, 1024)"}));
+  // A full-screen state that a window manager which died since left is taken off as well, so
+  // that one started later finds a plain window.
   glCalls.clear();
   keyThenFrame('w');
   EXPECT_EQ(glCalls,
             (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
-                                      "glutReshapeWindow(300, 400)"}));
+                                      "glutReshapeWindow(300, 400)", "windowManagerRuns()",
+                                      "removeFullScreenState()"}));
+}
+
+TEST_F(WindowMode, AWindowLargerThanTheLargestSideIsAskedBackAndNotDrawn) {
+  struct Case {
+    int width, height;
+    std::vector<std::string> calls;
+    bool tooLarge;
+    const char* why;
+  };
+  const std::string limit = "limitCurrentWindowSize(16384)";
+  const std::vector<std::string> viewport = {"glViewport(0, 0, 16384, 16384)",
+                                             "glMatrixMode(GL_PROJECTION)", "glLoadIdentity()"};
+  const Case cases[] = {
+      {16384, 16384, join({{limit}, viewport}), false, "the largest side both ways: drawn"},
+      {32767, 32767, {limit, "glutReshapeWindow(16384, 16384)"}, true, "an outside resize"},
+      {16385, 100, {limit, "glutReshapeWindow(16384, 100)"}, true, "one pixel too wide"},
+      {32767, 4000, {limit, "glutReshapeWindow(16384, 4000)"}, true, "too wide only"},
+      {100, 65535, {limit, "glutReshapeWindow(100, 16384)"}, true, "too high only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    windowWidth = windowHeight = 512;
+    glCalls.clear();
+    onReshape(c.width, c.height);
+    EXPECT_EQ(glCalls, c.calls);
+    EXPECT_EQ(windowTooLarge, c.tooLarge);
+    // The layout keeps to the last size drawn in until the window is back within the limit.
+    EXPECT_EQ(windowWidth, c.tooLarge ? 512 : c.width);
+  }
+  onReshape(16384, 4000);
+  EXPECT_FALSE(windowTooLarge) << "back within the limit";
 }
 
 TEST_F(WindowMode, SecondFullScreenKeepsTheFirstSavedGeometry) {
@@ -160,7 +202,7 @@ TEST_F(WindowMode, SecondFullScreenKeepsTheFirstSavedGeometry) {
   keyThenFrame('w');
   EXPECT_EQ(glCalls,
             (std::vector<std::string>{"placeCurrentWindowByInside()", "glutPositionWindow(70, 80)",
-                                      "glutReshapeWindow(300, 400)"}));
+                                      "glutReshapeWindow(300, 400)", "windowManagerRuns()"}));
 }
 
 TEST_F(WindowMode, ScreenWidthZeroMakesFullScreenDoNothing) {

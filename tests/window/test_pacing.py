@@ -3,9 +3,8 @@
 
 Xvfb reports no refresh rate, so the program takes 60 Hz, and its buffer swap waits for nothing:
 every frame the program does not draw is one that the pacing held back. freeglut prints its own
-frame count every half second with GLUT_FPS=500. Its timers count whole milliseconds, but the
-deadlines keep to a schedule one period apart, so frames come at the refresh rate (about 60 a
-second).
+frame count every half second with GLUT_FPS=500. The deadlines keep to a schedule one period
+apart, so frames come at the refresh rate (about 60 a second).
 
 The bounds are wide enough for a machine of two cores that runs the renderer's threads beside
 the program's, since the test runs alone (RUN_SERIAL):
@@ -14,7 +13,8 @@ the program's, since the test runs alone (RUN_SERIAL):
   core: unpaced it keeps a third of one to a whole one busy, while paced it takes 1 to 2 ms of
   each 17 ms period (0.06 to 0.1 of a core on an AMD EPYC, Zen 3), so a machine several times
   slower still passes;
-- while it waits, that thread sleeps in GLUT's wait for events (select), seen from /proc;
+- while it waits, that thread sleeps in the idle callback's wait for events (ppoll), seen from
+  /proc;
 - with a monitor mode of 30 Hz given to Xvfb through RandR, frames come at 26 to 33 a second;
   switched to 75 Hz and resized, at 62 to 82 (test_refresh_changes.py follows a switch with no
   resize at all);
@@ -37,7 +37,7 @@ MOST_MAIN_THREAD_SHARE = 0.5  # of one core
 REPORT_EVERY_MS = 500
 SECONDS = 1.7  # per measurement: two or three whole reports after the one it starts within
 SETTLE = 0.5
-EVENT_WAIT = "do_select"  # where GLUT's main loop sleeps until an event or a timer
+EVENT_WAIT = "do_sys_poll"  # where the idle callback sleeps until an event or the deadline
 
 
 def set_refresh_rate(x, hertz):
@@ -68,8 +68,8 @@ class Pacing(WindowTest):
     def measure(self, program, action=lambda: time.sleep(0.004)):
         """Runs action over and over for SECONDS; returns the frame rates freeglut reported
         within that time (whole reports only), the share of a core that the program's own thread
-        and the whole process used, and the share of samples with that thread asleep in GLUT's
-        wait."""
+        and the whole process used, and the share of samples with that thread asleep in the
+        wait between frames."""
         reports_before = len(program.frame_rates())
         main_before, all_before = program.main_thread_cpu_seconds(), program.cpu_seconds()
         started = time.monotonic()
@@ -175,7 +175,7 @@ class Pacing(WindowTest):
         rates, main_share, _, asleep = self.measure(program)
         show("frames/s at 9 x 20,000", rates)
         show("share of samples asleep in the wait for events", f"{asleep:.2f}")
-        # The frames' own cost sets the rate: out of GLUT's wait, the thread spends a share
+        # The frames' own cost sets the rate: out of the wait, the thread spends a share
         # 1 - asleep of the time on frames. Any wait the pacing added would show as sleep here.
         frames_per_second = sum(rates) / len(rates)
         unpaced = frames_per_second / (1.0 - asleep)
