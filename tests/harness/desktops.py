@@ -24,15 +24,14 @@ import subprocess
 import tempfile
 import time
 
+from PIL import Image
 from Xlib import X
 from Xlib.display import Display
 
 from harness.picture import Picture
 from harness.program import XSessionError, _die_with_parent
-from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH, XSession, _end_group
+from harness.server import SCREEN_HEIGHT, SCREEN_WIDTH, XSession
 from harness.waiting import wait_until
-
-from PIL import Image
 
 _BREEZE = "/usr/lib/x86_64-linux-gnu/qt5/plugins/org.kde.kdecoration2/breezedecoration.so"
 _SIZE = f"{SCREEN_WIDTH}x{SCREEN_HEIGHT}"
@@ -114,7 +113,8 @@ def enter_namespaces():
     if _in_namespaces:
         return None
     if _libc.unshare(_CLONE_NEWNS | _CLONE_NEWNET) != 0:
-        return f"this machine refuses mount and network namespaces: {os.strerror(ctypes.get_errno())}"
+        why = os.strerror(ctypes.get_errno())
+        return f"this machine refuses mount and network namespaces: {why}"
     # Mounts made here must not reach the namespace the test came from.
     for args in ((None, b"/", None, _MS_REC | _MS_PRIVATE, None),
                  (b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777")):
@@ -146,7 +146,8 @@ class DesktopSession(XSession):
         home = self._home = tempfile.mkdtemp(prefix="vortelle-desktop-")
         runtime = os.path.join(home, "runtime")
         os.mkdir(runtime, 0o700)
-        extra = dict(HOME=home, XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+        extra = dict(HOME=home, XDG_RUNTIME_DIR=runtime,
+                     XDG_CONFIG_HOME=os.path.join(home, ".config"),
                      XDG_SESSION_TYPE="wayland" if self.desktop.wayland else "x11")
         if not self.desktop.wayland:
             super().start()
