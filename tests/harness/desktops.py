@@ -21,11 +21,12 @@ import signal
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 
 from PIL import Image
-from Xlib import X
+from Xlib import X, error
 from Xlib.display import Display
 
 from harness.picture import Picture
@@ -132,6 +133,18 @@ def enter_namespaces():
     return None
 
 
+def _group_gone(group):
+    try:
+        os.killpg(group, 0)
+    except ProcessLookupError:
+        return True
+    return False
+
+
+class DesktopEnded(XSessionError):
+    """The desktop's process ended."""
+
+
 class DesktopSession(XSession):
     """An XSession whose X server is a desktop's: Xvfb with mutter or KWin managing it, or the
     Xwayland of a Wayland compositor. self.desktop says what it can do."""
@@ -163,6 +176,20 @@ class DesktopSession(XSession):
             del env["DISPLAY"]
         for name in ("WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DBUS_SESSION_BUS_ADDRESS"):
             env.pop(name, None)
+        for attempt in (1, 2):
+            try:
+                self._start_desktop(command, env, runtime, timeout)
+                return self
+            except DesktopEnded as e:
+                # mutter --wayland crashed (SIGSEGV) once in about 200 starts here, before it
+                # was ready and so before the program ran; the next start is a fresh desktop.
+                if attempt == 2:
+                    raise
+                print(f"  {str(e).splitlines()[0]} while starting: started again",
+                      file=sys.stderr)
+                self._clear_failed_start(runtime)
+
+    def _start_desktop(self, command, env, runtime, timeout):
         began = time.monotonic()
         self.window_manager = subprocess.Popen(
             command, env=env, stdin=subprocess.DEVNULL, stdout=self._server_log,
@@ -179,11 +206,34 @@ class DesktopSession(XSession):
 
         wait_until(ready, timeout, f"{self.desktop.name} to take over the screen", interval=0.02)
         self.started_in = time.monotonic() - began
-        return self
+
+    def _clear_failed_start(self, runtime):
+        """What a desktop that died while starting left: the rest of its session, and, for a
+        compositor, its Xwayland's connection, sockets and lock files and mutter's cookie."""
+        group = self.window_manager.pid
+        try:
+            os.killpg(group, signal.SIGKILL)
+            wait_until(lambda: _group_gone(group), 5, "the failed desktop's processes to end")
+        except ProcessLookupError:
+            pass
+        self.window_manager.wait()
+        if not self.desktop.wayland:
+            return
+        if self.conn is not None:
+            try:
+                self.conn.close()
+            except Exception:
+                pass
+            self.conn = None
+        for leftover in glob.glob("/tmp/.X11-unix/X*") + glob.glob("/tmp/.X*-lock") + glob.glob(
+                os.path.join(runtime, ".mutter-Xwaylandauth.*")):
+            os.remove(leftover)
+        self.xauthority = None
+        os.environ.pop("XAUTHORITY", None)
 
     def _check_running(self):
         if self.window_manager.poll() is not None:
-            raise XSessionError(f"{self.desktop.name} ended with {self.window_manager.returncode}"
+            raise DesktopEnded(f"{self.desktop.name} ended with {self.window_manager.returncode}"
                                 + self._log())
 
     def _connect_to_xwayland(self, runtime, timeout):
@@ -239,8 +289,17 @@ class DesktopSession(XSession):
         the compositor shows."""
         if window is None:
             return super().picture()
-        size = window.get_geometry()
-        image = window.get_image(0, 0, size.width, size.height, X.ZPixmap, 0xFFFFFFFF)
+        # A window is readable only while it is viewable, and a desktop that puts it in a frame
+        # or maps it again on restore unmaps it for a moment: BadMatch then.
+        def read():
+            size = window.get_geometry()
+            try:
+                return size, window.get_image(0, 0, size.width, size.height, X.ZPixmap,
+                                              0xFFFFFFFF)
+            except error.BadMatch:
+                return None
+
+        size, image = wait_until(read, 3, "the window readable")
         if len(image.data) != size.width * size.height * 4:
             raise XSessionError(f"a window read of depth {image.depth} is not 32 bits a pixel")
         return Picture(Image.frombytes("RGB", (size.width, size.height), image.data, "raw",
