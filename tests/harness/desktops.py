@@ -9,7 +9,8 @@ itself before anything starts: a tmpfs on /tmp, loopback up. The compositor, its
 program and the test's own connection all live in there, and the namespaces go with the process.
 
 Each desktop runs in a session of its own (setsid) with a fresh HOME and XDG_RUNTIME_DIR, and is
-ended by its process group: KWin leaves a kglobalaccel5 behind that D-Bus started.
+ended by its process group, even when the test is killed: KWin leaves a kglobalaccel5 behind that
+D-Bus started, and dbus-run-session leaves the desktop running.
 """
 
 import ctypes
@@ -191,8 +192,12 @@ class DesktopSession(XSession):
 
     def _start_desktop(self, command, env, runtime, timeout):
         began = time.monotonic()
+        # A test killed outright (SIGKILL) runs no clean-up, and the desktop's own leader
+        # (dbus-run-session) ends alone on its parent's death: a shell leads instead, and ends the
+        # whole group then, as on any SIGTERM.
+        leader = ["sh", "-c", 'trap "kill -KILL 0" TERM; "$@" & wait $!', "desktop", *command]
         self.window_manager = subprocess.Popen(
-            command, env=env, stdin=subprocess.DEVNULL, stdout=self._server_log,
+            leader, env=env, stdin=subprocess.DEVNULL, stdout=self._server_log,
             stderr=self._server_log, start_new_session=True,
             preexec_fn=_die_with_parent(signal.SIGTERM))
         if self.desktop.wayland:
