@@ -104,3 +104,7 @@ void onIdle() {
     waitForEvents(wait);
   }
 }
+
+void onVisibility(int state) {
+  glutReportsVisible = state != GLUT_NOT_VISIBLE;
+}

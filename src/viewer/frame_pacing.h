@@ -64,3 +64,6 @@ void onPosition(int x, int y);
 // redisplay when the next frame is due, else a sleep until it is due or an event comes on either
 // connection. GLUT's loop handles its events between turns.
 void onIdle();
+// The visibility callback: GLUT's report, one of those that say whether the window can be seen
+// (window_visibility.h).
+void onVisibility(int state);

@@ -20,7 +20,6 @@
 #include "viewer/storage_refusal.h"
 #include "viewer/window_icon.h"
 #include "viewer/window_mode.h"
-#include "viewer/window_visibility.h"
 #include "viewer/x11_display.h"
 #include "viewer/x11_refresh_rate.h"
 #include "viewer/x11_window_identity.h"

@@ -1,6 +1,5 @@
 #include "viewer/window_visibility.h"
 
-#include "viewer/gl.h"
 #include "viewer/quit.h"
 #include "viewer/x11_window_watch.h"
 
@@ -42,8 +41,4 @@ void onWindowChange(WindowChange change) {
       forgiveErrorsOfGoneWindow();
       quitProgram(0);
   }
-}
-
-void onVisibility(int state) {
-  glutReportsVisible = state != GLUT_NOT_VISIBLE;
 }

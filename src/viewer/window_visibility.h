@@ -24,5 +24,3 @@ bool windowHidden();
 // The watch's report of a change to the window; a window that is gone ends the program with
 // status 0, as a close through the window manager does.
 void onWindowChange(WindowChange change);
-// The visibility callback.
-void onVisibility(int state);

@@ -9,9 +9,13 @@
 
 #include "viewer/x11_display.h"
 
+// GLUT's connection, the current context's the first time one is current; kept, so that a
+// moment without a current context cannot leave GLUT's events unheard.
+static Display* glutConnection = nullptr;
+
 void waitForEvents(std::int64_t timeout) {
-  // GLUT's connection is the current context's, which GLUT keeps current in its callbacks.
-  Display* const connections[] = {glXGetCurrentDisplay(), ownDisplay()};
+  if (glutConnection == nullptr) glutConnection = glXGetCurrentDisplay();
+  Display* const connections[] = {glutConnection, ownDisplay()};
   pollfd descriptors[2];
   nfds_t count = 0;
   for (Display* const connection : connections) {

@@ -12,7 +12,6 @@
 #include "viewer/input.h"
 #include "viewer/monotonic_clock.h"
 #include "viewer/window_mode.h"
-#include "viewer/window_visibility.h"
 #include "x11_recorder.h"
 
 std::vector<std::string> glCalls;

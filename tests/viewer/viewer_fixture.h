@@ -23,11 +23,11 @@ class ViewerFixture : public SceneFixture<Base> {
     resetViewState();
     resetDragState();
     resetSavedWindowState();
+    resetWindowSizeState();
+    resetVisibilityState();
     resetPendingWindowModeState();
     resetFrameState();
     resetPacingState();
-    resetVisibilityState();
-    resetWindowSizeState();
   }
 };
 

@@ -7,6 +7,7 @@ _NET_WM_STATE_HIDDEN, with no unmap and no visibility change. Here the test sets
 properties on the mapped window itself, as mutter does, with no window manager.
 """
 
+import sys
 import time
 
 from Xlib import X, Xatom
@@ -45,6 +46,8 @@ class MinimisedMapped(WindowTest):
                 before = program.cpu_seconds()
                 time.sleep(QUIET_SECONDS)
                 used = program.cpu_seconds() - before
+                print(f"  processor time while marked ({why}): {used:.2f} s in {QUIET_SECONDS} s",
+                      file=sys.stderr)
                 self.assertLess(used, MOST_BUSY * QUIET_SECONDS, f"{used:.2f} s of processor time")
                 self.mark(window, False, False)
                 self.x.wait_animating(window, INSIDE)
