@@ -19,12 +19,14 @@ processor  := build-debug tests-debug build-native tests-native march-check arm6
               arm64-program install-and-package
 # Beside everything, each as soon as what it needs has passed.
 beside     := memcheck headless
+# The desktops' tier, at the window tiers' priority: it measures frame rates too.
+desktop    := desktops
 
 $(sanitizers): private nice := nice -n 10
 $(processor) $(beside): private nice := nice -n 19
 
-all: $(windows) $(sanitizers) $(processor) $(beside)
-.PHONY: all $(windows) $(sanitizers) $(processor) $(beside)
+all: $(windows) $(sanitizers) $(processor) $(beside) $(desktop)
+.PHONY: all $(windows) $(sanitizers) $(processor) $(beside) $(desktop)
 
 # $(call stage,COMMAND): runs COMMAND at the stage's priority, then says how it ended, when
 # (seconds since the run began), how long it took and the processor time its processes used,
@@ -50,8 +52,8 @@ build-fuzz:     ; $(call stage,scripts/build fuzz)
 
 # The release and sanitized tiers both drive real windows, and some of their tests measure
 # frame rates alone (RUN_SERIAL), so they are in one lane.
-tests-release:  build-release  ; $(call stage,ctest --preset release -j$(JOBS))
-tests-sanitize: build-sanitize ; $(call stage,ctest --preset sanitize -j$(JOBS))
+tests-release:  build-release  ; $(call stage,ctest --preset release -LE desktop -j$(JOBS))
+tests-sanitize: build-sanitize ; $(call stage,ctest --preset sanitize -LE desktop -j$(JOBS))
 tests-debug:    build-debug    ; $(call stage,ctest --preset debug -j$(JOBS))
 tests-native:   build-native   ; $(call stage,ctest --preset native -j$(JOBS))
 # Thirty seconds of fuzzing from the committed seeds.
@@ -69,6 +71,9 @@ memcheck: build-release ; $(call stage,scripts/test-memcheck build)
 install-and-package: build-release ; $(call stage,scripts/test-install build)
 # The README's headless command as written there: a window, Esc, status 0.
 headless: ; $(call stage,scripts/test-headless)
+# mutter and KWin on X11 and on Wayland, and weston, each headless in a server of its own.
+desktops: build-release build-sanitize ; $(call stage,ctest --preset release -L desktop -j$(JOBS) \
+  && ctest --preset sanitize -L desktop)
 
 # Each stage of a lane after the one before it, when every stage runs; a stage asked for by
 # name runs with only the stages it needs (scripts/test tests-debug).
