@@ -5,8 +5,9 @@ program is an X client of the compositor's Xwayland.
 A Wayland compositor takes the first X display it finds free for its Xwayland and must meet no
 other X server's sockets, which live in /tmp and, as abstract sockets, in the network namespace.
 So a test of one runs in mount and network namespaces of its own, entered by the test process
-itself before anything starts: a tmpfs on /tmp, loopback up. The compositor, its Xwayland, the
-program and the test's own connection all live in there, and the namespaces go with the process.
+itself before anything starts: a tmpfs on /tmp without other servers' sockets and lock files,
+loopback up. The compositor, its Xwayland, the program and the test's own connection all live in
+there, and the namespaces go with the process.
 
 Each desktop runs in a session of its own (setsid) with a fresh HOME and XDG_RUNTIME_DIR, and is
 ended by its process group, even when the test is killed: KWin leaves a kglobalaccel5 behind that
@@ -101,6 +102,7 @@ _CLONE_NEWNS = 0x00020000
 _CLONE_NEWNET = 0x40000000
 _MS_REC = 0x4000
 _MS_PRIVATE = 1 << 18
+_MS_BIND = 0x1000
 _SIOCGIFFLAGS = 0x8913
 _SIOCSIFFLAGS = 0x8914
 _IFF_UP = 0x1
@@ -108,9 +110,30 @@ _libc = ctypes.CDLL(None, use_errno=True)
 _in_namespaces = False
 
 
+def _mount(source, target, kind, flags, options=None):
+    encode = lambda text: None if text is None else os.fsencode(text)
+    if _libc.mount(encode(source), encode(target), encode(kind), flags, encode(options)) != 0:
+        raise XSessionError(f"mount {target!r}: {os.strerror(ctypes.get_errno())}")
+
+
+def _bind_back(source, target):
+    """Makes target what source is: a link copied, a file or directory bound over a stand-in."""
+    if os.path.islink(source):
+        os.symlink(os.readlink(source), target)
+        return
+    if os.path.isdir(source):
+        os.mkdir(target)
+    elif os.path.exists(source):
+        open(target, "w").close()
+    else:
+        return  # gone since the listing
+    _mount(source, target, None, _MS_BIND | _MS_REC)
+
+
 def enter_namespaces():
-    """Puts this process in mount and network namespaces of its own, with an empty /tmp and
-    loopback up. Returns None, or why the machine refused, as a sentence."""
+    """Puts this process in mount and network namespaces of its own, with a /tmp that holds no X
+    server's socket or lock file, and loopback up. Returns None, or why the machine refused, as a
+    sentence."""
     global _in_namespaces
     if _in_namespaces:
         return None
@@ -118,10 +141,18 @@ def enter_namespaces():
         why = os.strerror(ctypes.get_errno())
         return f"this machine refuses mount and network namespaces: {why}"
     # Mounts made here must not reach the namespace the test came from.
-    for args in ((None, b"/", None, _MS_REC | _MS_PRIVATE, None),
-                 (b"tmpfs", b"/tmp", b"tmpfs", 0, b"mode=1777")):
-        if _libc.mount(*args) != 0:
-            raise XSessionError(f"mount {args[1]!r}: {os.strerror(ctypes.get_errno())}")
+    _mount(None, "/", None, _MS_REC | _MS_PRIVATE)
+    # The tree under test, its build or the program may themselves live in /tmp: everything there
+    # but the X servers' sockets and lock files is bound into the new /tmp again.
+    kept = [name for name in os.listdir("/tmp") if name != ".X11-unix" and not (
+        name.startswith(".X") and name.endswith("-lock"))]
+    old_tmp = os.open("/tmp", os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        _mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777")
+        for name in kept:
+            _bind_back(f"/proc/self/fd/{old_tmp}/{name}", os.path.join("/tmp", name))
+    finally:
+        os.close(old_tmp)
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
         request = struct.pack("16sH", b"lo", 0)
         flags = struct.unpack("16sH", fcntl.ioctl(s, _SIOCGIFFLAGS, request + b"\0" * 22)[:18])[1]
