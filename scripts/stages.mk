@@ -18,7 +18,7 @@ sanitizers := build-sanitize build-fuzz tests-fuzz
 processor  := build-debug tests-debug build-native tests-native march-check arm64 \
               arm64-program install-and-package
 # Beside everything, each as soon as what it needs has passed.
-beside     := memcheck headless
+beside     := memcheck headless package reproducible autopkgtest
 # The desktops' tier, at the window tiers' priority: it measures frame rates too.
 desktop    := desktops
 
@@ -64,11 +64,17 @@ march-check: ; $(call stage,scripts/check-marches)
 # The unit tests cross-built for arm64 under emulation, and the arm64 program's frames against
 # this machine's.
 arm64:         ; $(call stage,scripts/test-arm64)
-arm64-program: ; $(call stage,scripts/test-arm64-program)
+arm64-program: package ; $(call stage,scripts/test-arm64-program)
 # valgrind over the release build's unit tests: no error, no block lost.
 memcheck: build-release ; $(call stage,scripts/test-memcheck build)
-# It and arm64-program both build build-package/, so their lane runs them one after the other.
-install-and-package: build-release ; $(call stage,scripts/test-install build)
+# The Debian source and binary packages, built once: the stages after it take them from
+# build-package/.
+package: ; $(call stage,scripts/package --quiet)
+install-and-package: build-release package ; $(call stage,scripts/test-install build)
+# A second build with another path, clock, umask, locale and directory order, the same bytes.
+reproducible: package ; $(call stage,scripts/test-reproducible)
+# debian/tests against the package installed here (autopkgtest's null runner).
+autopkgtest: package ; $(call stage,scripts/test-autopkg)
 # The README's headless command as written there: a window, Esc, status 0.
 headless: ; $(call stage,scripts/test-headless)
 # mutter and KWin on X11 and on Wayland, and weston, each headless in a server of its own.
