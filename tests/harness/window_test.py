@@ -11,6 +11,7 @@ import unittest
 
 from harness.program import exit_limit
 from harness.server import XSession
+from harness.waiting import wait_until
 
 
 def binary_from_command_line():
@@ -53,6 +54,21 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(program.stderr(), stderr)
         self.assertEqual(program.stdout(), "")
         self.x.wait_no_window()
+
+    def assertMinimisedCostsNothing(self, program, window, seconds, most_busy=0.05):
+        """Minimised through its window manager, the window uses less than most_busy of a core
+        for seconds; then it is restored. Returns the processor time it used."""
+        self.x.wm_minimise(window)
+        wait_until(lambda: self.x.wm_state(window) == 3, 3, "the window minimised")
+        # Frames already asked for are drawn or dropped by then.
+        time.sleep(0.3)
+        before = program.cpu_seconds()
+        time.sleep(seconds)
+        used = program.cpu_seconds() - before
+        self.assertLess(used, most_busy * seconds, f"{used:.2f} s of processor time")
+        self.x.wm_activate(window)
+        wait_until(lambda: self.x.wm_state(window) == 1, 3, "the window shown again")
+        return used
 
     def still_running(self, program):
         """Where a program that did not end is: whether the key could have reached it, and

@@ -174,17 +174,8 @@ class UnderDesktop(WindowTest):
             self.x.wait_frames(window)
 
     def check_minimised(self, program, window):
-        self.x.wm_minimise(window)
-        wait_until(lambda: self.x.wm_state(window) == 3, 3, "the window minimised")
-        # Frames already asked for are drawn or dropped by then.
-        time.sleep(0.3)
-        before = program.cpu_seconds()
-        time.sleep(QUIET_SECONDS)
-        used = program.cpu_seconds() - before
+        used = self.assertMinimisedCostsNothing(program, window, QUIET_SECONDS, MOST_BUSY)
         show(f"processor time while minimised for {QUIET_SECONDS} s", f"{used:.2f} s")
-        self.assertLess(used, MOST_BUSY * QUIET_SECONDS, f"{used:.2f} s of processor time")
-        self.x.wm_activate(window)
-        wait_until(lambda: self.x.wm_state(window) == 1, 3, "the window shown again")
         # A fresh layout: the last one's swarms may have flown out of view by now.
         self.key(window, "0")
         self.x.wait_frames(window)

@@ -87,16 +87,7 @@ class UnderWindowManager(WindowTest):
 
     def test_minimised_costs_nothing_and_animates_again(self):
         program, window = self.start()
-        self.x.wm_minimise(window)
-        wait_until(lambda: self.x.wm_state(window) == 3, 3, "the window minimised")
-        # Frames already asked for are drawn or dropped by then.
-        time.sleep(0.3)
-        before = program.cpu_seconds()
-        time.sleep(QUIET_SECONDS)
-        used = program.cpu_seconds() - before
-        self.assertLess(used, MOST_BUSY * QUIET_SECONDS, f"{used:.2f} s of processor time")
-        self.x.wm_activate(window)
-        wait_until(lambda: self.x.wm_state(window) == 1, 3, "the window shown again")
+        self.assertMinimisedCostsNothing(program, window, QUIET_SECONDS, MOST_BUSY)
         self.x.wait_frames(window)
         self.quits(program, window)
 
