@@ -175,7 +175,9 @@ HWY_INLINE std::uint32_t nextAcceptedByRuns(const RunJumps& jumps, const Accepte
   }
 }
 
-HWY_INLINE void seedPointsByRuns(const AcceptedDraws& draws, std::int32_t squareLimit) {
+// A function of its own: inlined into seedPointsVector beside the mask search, both searches ran
+// slower.
+HWY_NOINLINE void seedPointsByRuns(const AcceptedDraws& draws, std::int32_t squareLimit) {
   RunJumps jumps;
   fillRunJumps(jumps, static_cast<int>(hn::Lanes(hn::ScalableTag<std::uint32_t>())));
   const RunDivisors divisors(draws);
