@@ -19,10 +19,11 @@ P_MAX_SIZE = 1 << 5  # the flag of a largest size in WM_NORMAL_HINTS
 class OutsideResize(WindowTest):
     def test_the_largest_x_size_is_asked_back_to_the_largest_side(self):
         program, window = self.x.start_program()
+        # The hints are set as the window's size is first taken, before its first frame.
+        self.x.wait_frames(window)
         hints = window.get_wm_normal_hints()
         self.assertTrue(hints.flags & P_MAX_SIZE, "no largest size in WM_NORMAL_HINTS")
         self.assertEqual((hints.max_width, hints.max_height), (LARGEST, LARGEST))
-        self.x.wait_frames(window)
         self.x.resize(window, 32767, 32767)
         self.x.wait_geometry(window, (*START[:2], LARGEST, LARGEST), timeout=5)
         # The picture's centre lies far off the screen; a while to draw at that size instead.
