@@ -88,11 +88,9 @@ void onPosition(int /*x*/, int /*y*/) {
 }
 
 void onIdle() {
-  // RandR's reports wait on the own connection behind the watch's; monitorsChanged reads them
-  // only then, and may take a report of the watch's that came in between.
-  if (readWindowChanges(onWindowChange) && monitorsChanged()) {
+  if (readWindowChanges(onWindowChange)) {
+    readMonitorsAgain();
     refreshPeriodStale = true;
-    checkWindowExists(onWindowChange);
   }
   const bool hidden = windowHidden();
   if (!hidden) readRefreshPeriodIfStale();

@@ -64,21 +64,11 @@ void watchMonitors() {
   monitorsUnread = true;
 }
 
-bool monitorsChanged() {
-  if (randrEventBase < 0) return false;
+void readMonitorsAgain() {
   Display* const display = ownDisplay();
-  bool changed = false;
-  // Reads what has arrived without waiting for more.
-  while (XEventsQueued(display, QueuedAfterReading) > 0) {
-    XEvent event;
-    XNextEvent(display, &event);
-    changed = true;
-  }
-  if (changed) {
-    monitorsUnread = false;
-    readMonitors(display);
-  }
-  return changed;
+  if (randrEventBase < 0 || display == nullptr) return;
+  monitorsUnread = false;
+  readMonitors(display);
 }
 
 double displayRefreshRate() {

@@ -8,9 +8,9 @@
 // Asks RandR to report every change of the screen, a CRTC or an output; the monitors are read
 // with the first rate.
 void watchMonitors();
-// True once after RandR reported a change since the last call, which reads the monitors afresh.
-// Does not wait: only what the server has already sent is read.
-bool monitorsChanged();
+// Reads the monitors afresh, once the window's watch (x11_window_watch.h), the own connection's one
+// reader, has seen RandR report a change.
+void readMonitorsAgain();
 
 // Hz of the mode shown on the monitor that holds the window's centre, or the highest rate of the
 // active monitors if none holds it; 0 where the server reports none. The monitors are the ones

@@ -6,6 +6,7 @@
 
 #include "viewer/next_symbol.h"
 #include "viewer/x11_display.h"
+#include "viewer/x11_property.h"
 
 using ErrorHandler = int (*)(Display*, XErrorEvent*);
 // Xlib's own handler, which prints the error and ends the process with status 1.
@@ -63,19 +64,9 @@ extern "C" int XGetWindowProperty(Display* display, Window window, Atom property
 
 // The window that property of window names, or None.
 static Window namedWindow(Display* display, Window window, Atom property) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, bytesAfter = 0;
-  unsigned char* value = nullptr;
-  Window named = None;
   // A window that is gone fails the request, and the error is the own connection's.
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count,
-                         &bytesAfter, &value) == Success &&
-      type == XA_WINDOW && format == 32 && count == 1) {
-    named = static_cast<Window>(reinterpret_cast<unsigned long*>(value)[0]);
-  }
-  if (value != nullptr) XFree(value);
-  return named;
+  const std::vector<unsigned long> named = propertyItems(display, window, property, XA_WINDOW, 1);
+  return named.size() == 1 ? static_cast<Window>(named[0]) : None;
 }
 
 bool windowManagerRuns() {

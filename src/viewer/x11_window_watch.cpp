@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "viewer/x11_display.h"
+#include "viewer/x11_property.h"
 
 static bool watchStarted = false;
 static int watchedWidth = 0, watchedHeight = 0;
@@ -17,42 +18,21 @@ static int randrEventBase = -1;
 static Atom wmState = None, netWmState = None, netWmStateHidden = None, netWmStateFullScreen = None;
 
 // The window's _NET_WM_STATE: the atoms it holds, none where it has no such property.
-static std::vector<Atom> netWmStates(Display* display, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, bytesAfter = 0;
-  unsigned char* value = nullptr;
-  std::vector<Atom> states;
+static std::vector<unsigned long> netWmStates(Display* display, Window window) {
   // No window manager sets more than a handful; 1,024 is room to spare.
-  if (XGetWindowProperty(display, window, netWmState, 0, 1024, False, XA_ATOM, &type, &format,
-                         &count, &bytesAfter, &value) == Success &&
-      type == XA_ATOM && format == 32) {
-    const auto* const atoms = reinterpret_cast<const unsigned long*>(value);
-    states.assign(atoms, atoms + count);
-  }
-  if (value != nullptr) XFree(value);
-  return states;
+  return propertyItems(display, window, netWmState, XA_ATOM, 1024);
 }
 
 static void reportNetWmState(Display* display, WindowChangeReport report) {
-  for (const Atom state : netWmStates(display, watched)) {
+  for (const unsigned long state : netWmStates(display, watched)) {
     if (state == netWmStateHidden) return report(WindowChange::hidden);
   }
   report(WindowChange::notHidden);
 }
 
 static void reportWmState(Display* display, WindowChangeReport report) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, bytesAfter = 0;
-  unsigned char* value = nullptr;
-  bool iconic = false;
-  if (XGetWindowProperty(display, watched, wmState, 0, 2, False, wmState, &type, &format, &count,
-                         &bytesAfter, &value) == Success &&
-      type == wmState && format == 32 && count >= 1) {
-    iconic = reinterpret_cast<const unsigned long*>(value)[0] == IconicState;
-  }
-  if (value != nullptr) XFree(value);
+  const std::vector<unsigned long> state = propertyItems(display, watched, wmState, wmState, 2);
+  const bool iconic = !state.empty() && state[0] == IconicState;
   report(iconic ? WindowChange::iconic : WindowChange::notIconic);
 }
 
@@ -67,6 +47,15 @@ static int onErrorWhileWatching(Display* display, XErrorEvent* error) {
     return 0;
   }
   return earlierErrorHandler != nullptr ? earlierErrorHandler(display, error) : 0;
+}
+
+// A window destroyed before the watch began sent it no report.
+static void checkWindowExists(WindowChangeReport report) {
+  Display* const display = ownDisplay();
+  if (display == nullptr || watched == None) return;
+  XWindowAttributes attributes;
+  // A window that is gone fails the request, and the error is the own connection's.
+  if (XGetWindowAttributes(display, watched, &attributes) == 0) report(WindowChange::destroyed);
 }
 
 // Selects the window's events first and reads its states after, so that no change falls between.
@@ -134,35 +123,24 @@ bool readWindowChanges(WindowChangeReport report) {
     watchStarted = true;
     startWatch(display, report);
   }
-  // The own connection's reader: every event is taken off here, or the wait would find the
-  // queue never empty. RandR's go back for monitorsChanged, which needs only to see one.
+  // The own connection's one reader: every event is taken off here, or the wait would find the
+  // queue never empty.
   bool randrCame = false;
-  XEvent randrEvent;
   while (XEventsQueued(display, QueuedAfterReading) > 0) {
     XEvent event;
     XNextEvent(display, &event);
     if (isRandrEvent(event.type)) {
-      randrEvent = event;
       randrCame = true;
     } else if (watched != None && event.type < LASTEvent && event.xany.window == watched) {
       reportEvent(display, event, report);
     }
   }
-  if (randrCame) XPutBackEvent(display, &randrEvent);
   return randrCame;
 }
 
 void watchedWindowSize(int& width, int& height) {
   width = watchedWidth;
   height = watchedHeight;
-}
-
-void checkWindowExists(WindowChangeReport report) {
-  Display* const display = ownDisplay();
-  if (display == nullptr || watched == None) return;
-  XWindowAttributes attributes;
-  // A window that is gone fails the request, and the error is the own connection's.
-  if (XGetWindowAttributes(display, watched, &attributes) == 0) report(WindowChange::destroyed);
 }
 
 static int ignoreError(Display* /*display*/, XErrorEvent* /*error*/) {
@@ -181,9 +159,9 @@ void removeFullScreenState() {
     netWmState = XInternAtom(display, "_NET_WM_STATE", False);
     netWmStateFullScreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
   }
-  std::vector<Atom> states = netWmStates(display, window);
+  const std::vector<unsigned long> states = netWmStates(display, window);
   std::vector<unsigned long> kept;
-  for (const Atom state : states) {
+  for (const unsigned long state : states) {
     if (state != netWmStateFullScreen) kept.push_back(state);
   }
   if (kept.size() == states.size()) return;

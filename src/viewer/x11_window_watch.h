@@ -20,14 +20,11 @@ using WindowChangeReport = void (*)(WindowChange change);
 
 // Hands report every change that has come since the last call, in the order they came; the first
 // call starts the watch on GLUT's current window and reports the states it has then. True when
-// RandR's reports came too: they are left on the connection for monitorsChanged to read.
+// RandR reported a change of the monitors too (x11_refresh_rate.h reads them).
 bool readWindowChanges(WindowChangeReport report);
 // The window's size as the latest report of the server to the own connection gave it; 0 by 0
 // before any.
 void watchedWindowSize(int& width, int& height);
-// Reports destroyed if the window is gone: after monitorsChanged, which may have taken a report
-// of the watch's among its own.
-void checkWindowExists(WindowChangeReport report);
 // Once the window is gone, whatever GLUT does with it on the way out fails: those errors end
 // nothing.
 void forgiveErrorsOfGoneWindow();

@@ -252,14 +252,13 @@ TEST_F(Paced, TheDisplaysRateIsReadOnceShownAndAgainAfterEveryResizeMoveOrChange
   onPosition(1300, 10);
   EXPECT_EQ(at(4 * ms, onIdle).front(), "displayRefreshRate()");
   EXPECT_EQ(refreshPeriod, 13'333'333);
-  // RandR reports another mode on the monitor; nothing else changed. Its reports are read only
-  // when the own connection's reader saw them come, and the window is looked for after them.
+  // RandR reports another mode on the monitor; nothing else changed. The monitors are read again
+  // only when the own connection's reader saw a report come.
   refreshRateAnswer = 240.0;
-  monitorsChangedAnswer = true;
   EXPECT_EQ(at(5 * ms, onIdle), Calls{waitFor(13'333'333 - 5 * ms)}) << "no report came";
   randrCameAnswer = true;
   EXPECT_EQ(at(5 * ms, onIdle),
-            (Calls{"checkWindowExists()", "displayRefreshRate()", "glutPostRedisplay()"}));
+            (Calls{"readMonitorsAgain()", "displayRefreshRate()", "glutPostRedisplay()"}));
   EXPECT_EQ(refreshPeriod, 4'166'667);
   EXPECT_EQ(at(6 * ms, onIdle), Calls{"glutPostRedisplay()"}) << "one change, one reading";
 }
@@ -271,18 +270,18 @@ TEST_F(Paced, ANewPeriodCountsFromTheLatestFrameWithoutABurst) {
   // drawn, and the next one is a new period after it, not at once to make up for the frames the
   // old period did not draw.
   refreshRateAnswer = 240.0;
-  monitorsChangedAnswer = randrCameAnswer = true;
+  randrCameAnswer = true;
   EXPECT_EQ(at(period, onIdle),
-            (Calls{"checkWindowExists()", "displayRefreshRate()", "glutPostRedisplay()"}));
+            (Calls{"readMonitorsAgain()", "displayRefreshRate()", "glutPostRedisplay()"}));
   EXPECT_EQ(at(period, onDisplay).size(), 18u);
   EXPECT_EQ(at(period + 1 * ms, onIdle), Calls{waitFor(4'166'667 - 1 * ms)});
   EXPECT_EQ(at(period + 4'166'667, onIdle), Calls{"glutPostRedisplay()"});
   EXPECT_EQ(at(period + 4'166'667, onDisplay).size(), 18u);
   // Back to 30 Hz: the whole of the longer period is waited.
   refreshRateAnswer = 30.0;
-  monitorsChangedAnswer = randrCameAnswer = true;
+  randrCameAnswer = true;
   EXPECT_EQ(at(period + 4'166'667 + 1 * ms, onIdle),
-            (Calls{"checkWindowExists()", "displayRefreshRate()", waitFor(33'333'333 - 1 * ms)}));
+            (Calls{"readMonitorsAgain()", "displayRefreshRate()", waitFor(33'333'333 - 1 * ms)}));
 }
 
 TEST_F(Paced, AWindowThatCannotBeSeenSleepsUntilAnEvent) {
@@ -442,9 +441,9 @@ TEST_F(Paced, AWindowDestroyedByAnotherClientEndsTheProgramWithStatus0) {
   at(0, onDisplay);
   windowChangesAnswer = {Change::destroyed};
   EXPECT_EXIT(onIdle(), testing::ExitedWithCode(0), "^$");
-  // Its report taken among RandR's: the window is looked for after them.
-  windowChangesAnswer.clear();
-  monitorsChangedAnswer = randrCameAnswer = windowGoneAnswer = true;
+  // Its report among RandR's.
+  windowChangesAnswer = {Change::destroyed};
+  randrCameAnswer = true;
   EXPECT_EXIT(onIdle(), testing::ExitedWithCode(0), "^$");
 }
 

@@ -15,19 +15,16 @@
 #include "viewer/x11_window_watch.h"
 
 double refreshRateAnswer = 0.0;
-bool monitorsChangedAnswer = false;
 bool ownDisplayAnswer = true;
 bool ownGlxAnswer = true;
 int screenWidthAnswer = 1280, screenHeightAnswer = 1024;
 bool windowManagerAnswer = true;
 std::vector<WindowChange> windowChangesAnswer;
 bool randrCameAnswer = false;
-bool windowGoneAnswer = false;
 int watchedWidthAnswer = 0, watchedHeightAnswer = 0;
 
 void resetX11Recorder() {
   refreshRateAnswer = 0.0;
-  monitorsChangedAnswer = false;
   ownDisplayAnswer = true;
   ownGlxAnswer = true;
   screenWidthAnswer = 1280;
@@ -35,7 +32,6 @@ void resetX11Recorder() {
   windowManagerAnswer = true;
   windowChangesAnswer.clear();
   randrCameAnswer = false;
-  windowGoneAnswer = false;
   watchedWidthAnswer = watchedHeightAnswer = 0;
 }
 
@@ -75,10 +71,8 @@ void watchMonitors() {
   glCalls.push_back("watchMonitors()");
 }
 
-bool monitorsChanged() {
-  const bool changed = monitorsChangedAnswer;
-  monitorsChangedAnswer = false;
-  return changed;
+void readMonitorsAgain() {
+  glCalls.push_back("readMonitorsAgain()");
 }
 
 double displayRefreshRate() {
@@ -118,11 +112,6 @@ bool readWindowChanges(WindowChangeReport report) {
 void watchedWindowSize(int& width, int& height) {
   width = watchedWidthAnswer;
   height = watchedHeightAnswer;
-}
-
-void checkWindowExists(WindowChangeReport report) {
-  glCalls.push_back("checkWindowExists()");
-  if (windowGoneAnswer) report(WindowChange::destroyed);
 }
 
 void forgiveErrorsOfGoneWindow() {

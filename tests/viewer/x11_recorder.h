@@ -10,9 +10,6 @@
 
 // Refresh rate of the display.
 extern double refreshRateAnswer;
-// What monitorsChanged answers, once: it is false again after it was read. It is asked every idle
-// turn, like the clock, and like the clock it is not recorded.
-extern bool monitorsChangedAnswer;
 
 // The program's own connection: whether it opens, and the screen's size.
 extern bool ownDisplayAnswer;
@@ -24,12 +21,11 @@ extern int screenWidthAnswer, screenHeightAnswer;
 extern bool windowManagerAnswer;
 
 // What readWindowChanges hands over, in order, and then forgets; it is asked every idle turn, and
-// like the clock it is not recorded. randrCameAnswer is what it returns, once.
+// like the clock it is not recorded. randrCameAnswer is what it returns, once: whether RandR
+// reported a change of the monitors.
 extern std::vector<WindowChange> windowChangesAnswer;
 extern bool randrCameAnswer;
 // What watchedWindowSize answers.
 extern int watchedWidthAnswer, watchedHeightAnswer;
-// Whether checkWindowExists finds the window gone.
-extern bool windowGoneAnswer;
 
 void resetX11Recorder();
