@@ -255,12 +255,7 @@ class DesktopSession(XSession):
         self.window_manager.wait()
         if not self.desktop.wayland:
             return
-        if self.conn is not None:
-            try:
-                self.conn.close()
-            except Exception:
-                pass
-            self.conn = None
+        self._close_connection()
         for leftover in glob.glob("/tmp/.X11-unix/X*") + glob.glob("/tmp/.X*-lock") + glob.glob(
                 os.path.join(runtime, ".mutter-Xwaylandauth.*")):
             os.remove(leftover)
@@ -309,14 +304,17 @@ class DesktopSession(XSession):
             extra.setdefault("XAUTHORITY", self.xauthority)
         return super().env(**extra)
 
-    def stop(self):
-        # The connection first: with the desktop gone it may not close cleanly.
+    def _close_connection(self):
+        # With the desktop gone the connection may not close cleanly.
         if self.conn is not None:
             try:
                 self.conn.close()
             except Exception:
                 pass
             self.conn = None
+
+    def stop(self):
+        self._close_connection()  # before the server and the desktop go
         super().stop()
 
     def picture(self, window=None):
